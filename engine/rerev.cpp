@@ -1,0 +1,52 @@
+#include "rerev.h"
+
+#include <cstdlib>
+
+// Static storage: every field not set here starts at zero or null.
+RerEV Zelvo;
+
+RerEV::RerEV()
+{
+    requestedWidth = -1;
+    requestedHeight = -1;
+    status = NO_INIT;
+    alphaTable = nullptr;
+    soundCount = 0;
+    soundCapacity = 0;
+    sounds = nullptr;
+    soundBuffers = nullptr;
+}
+
+// The DirectX objects are CleanUp's to release, and the sound list lives to the process end.
+RerEV::~RerEV()
+{
+    free(alphaTable);
+    alphaTable = nullptr;
+}
+
+void RerEV::SetInstance(HINSTANCE newInstance, int32_t newShowCommand)
+{
+    instance = newInstance;
+    showCommand = newShowCommand;
+}
+
+int32_t RerEV::GetStatus()
+{
+    return status;
+}
+
+void RerEV::SetActive(int32_t value)
+{
+    active = value;
+}
+
+void RerEV::SetWindowPosition(int32_t x, int32_t y)
+{
+    windowX = x;
+    windowY = y;
+}
+
+void RerEV::Quit()
+{
+    PostQuitMessage(0);
+}

@@ -1,0 +1,232 @@
+// rerev.h: the engine object. There is exactly one, the global Zelvo; a game reaches the whole
+// engine through it: start-up (Initialize), the frame cycle (ViewLock, ViewUnlock, ViewUpdate),
+// drawing, text, input state, sounds and the status code.
+//
+//   void initialize() { Zelvo.Initialize(false, 800, 500); }
+//   void playFrame()  { if (Zelvo.ViewLock()) { Zelvo.ClearView(); Zelvo.ViewUnlock(); }
+//                       Zelvo.ViewUpdate(); }
+//
+// Fields and operations are public, as plain data: a game or a test reads Zelvo.viewWidth or
+// Zelvo.keyDown directly. Operations return 1 (or true) when done and 0 (or false) when refused
+// or failed; what the user must see goes through status and a message box (status.h), what a
+// developer wants goes to debug.txt (debug_log.h).
+//
+// The engine's operations of each subsystem live in its folder (DrawMasked in draw/, SoundPlay
+// in sound/); this header only forward-declares Image and SoundX, which it holds by pointer.
+#ifndef ZELVO_ENGINE_REREV_H
+#define ZELVO_ENGINE_REREV_H
+
+#include <cstdint>
+
+#include <windows.h>
+#include <ddraw.h>
+#include <dsound.h>
+
+#include "debug_log.h"
+#include "status.h"
+
+// The system's windows.h turns these names into macros for its A/W variants; the engine's
+// operations of the same names must stay themselves.
+#ifdef DrawText
+#undef DrawText
+#endif
+#ifdef LoadImage
+#undef LoadImage
+#endif
+
+class Image;
+class SoundX;
+
+// The application's hooks, supplied by the game and called by WinMain.
+void initialize();
+void playFrame();
+
+// Drawing slots: slot 0 plots a pixel, slots 1..4 draw an image of load purpose 1..4.
+typedef int32_t (*PixelSlot)(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b);
+typedef int32_t (*ImageSlot)(int32_t x, int32_t y, Image* image);
+
+struct DrawTable {
+    PixelSlot drawPixel;    // slot 0
+    ImageSlot drawSolid;    // slot 1, DRAW_SOLID
+    ImageSlot drawMasked;   // slot 2, DRAW_MASKED
+    ImageSlot drawAlpha;    // slot 3, DRAW_ALPHA
+    ImageSlot drawAdditive; // slot 4, DRAW_ADDITIVE
+};
+
+// The slot functions the layout step installs (bodies in draw/).
+namespace slot {
+int32_t DrawPixel(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b);
+int32_t DrawSolid(int32_t x, int32_t y, Image* image);
+int32_t DrawMasked(int32_t x, int32_t y, Image* image);
+int32_t DrawAlpha(int32_t x, int32_t y, Image* image);
+int32_t DrawAdditive(int32_t x, int32_t y, Image* image);
+} // namespace slot
+
+// The 16-bit pixel format of the back surface, derived once by SetLayout.
+extern int32_t redMask, greenMask, blueMask;
+extern int32_t redShift, greenShift, blueShift;
+extern int32_t redBits, greenBits, blueBits;
+
+constexpr int ROW_TABLE_SIZE = 1024;
+constexpr int CHAR_BUFFER_SIZE = 1000;
+constexpr int KEY_COUNT = 256;
+
+// Mouse buttons as MousePress receives them.
+constexpr int32_t MOUSE_LEFT = 1;
+constexpr int32_t MOUSE_RIGHT = 2;
+constexpr int32_t MOUSE_MIDDLE = 16;
+
+class RerEV {
+public:
+    // Frame buffer layout (valid from the end of the display stage on).
+    uint8_t* backBits;                  // first pixel of the locked back buffer
+    int32_t rowOffset[ROW_TABLE_SIZE];  // byte offset of each row: i * pitchBytes
+    int32_t viewHeight;                 // rows
+    int32_t viewWidth;                  // row stride in pixels (pitchBytes / 2) once surfaces exist
+    int32_t pitchBytes;                 // bytes from one row to the next
+    DrawTable drawTable;
+
+    // Start-up request and state.
+    HINSTANCE instance;
+    int32_t showCommand;
+    int32_t status;
+    int32_t fullscreenRequested;
+    int32_t requestedWidth;
+    int32_t requestedHeight;
+    int32_t fullscreen;                 // 1 full screen, anything else windowed
+    int32_t screenWidth;
+    int32_t screenHeight;
+    int32_t screenDepth;                // bits per pixel of the desktop
+    int32_t clipLeft, clipTop, clipRight, clipBottom; // inclusive
+    int32_t bufferBytes;                // viewWidth * viewHeight * 2
+    int32_t windowX, windowY;           // client area's top-left corner on the screen
+    RECT clientRect;                    // client rectangle in screen coordinates
+    int32_t active;                     // 1 while frames may be presented
+    HWND window;                        // the main window
+
+    // Text colour.
+    int32_t textRed, textGreen, textBlue;
+    uint32_t textColor;                 // 0x00BBGGRR
+
+    // Input.
+    int32_t charCount;
+    uint8_t charBuffer[CHAR_BUFFER_SIZE];
+    uint8_t keyDown[KEY_COUNT];         // by virtual-key code: 1 down, 0 up
+    int32_t mouseX, mouseY;
+    int32_t lastMouseX, lastMouseY;
+    int32_t mouseDown;
+    int32_t mouseButton;                // MOUSE_LEFT, MOUSE_RIGHT, MOUSE_MIDDLE or 0
+    int32_t mouseMoved;
+
+    uint16_t* alphaTable;               // 32 x 32 saturating sums; owned, freed by the destructor
+
+    // DirectX objects.
+    LPDIRECTDRAW directDraw;
+    LPDIRECTDRAWSURFACE primarySurface;
+    LPDIRECTDRAWSURFACE backSurface;
+    LPDIRECTSOUND directSound;
+
+    // Sounds: one shared format, one playback buffer per registered sound.
+    int32_t soundRate, soundBits, soundChannels;
+    int32_t soundCount, soundCapacity;
+    SoundX** sounds;                    // registered sounds; not owned
+    LPDIRECTSOUNDBUFFER* soundBuffers;  // entry i plays sounds[i]
+
+    RerEV();
+    ~RerEV();
+    RerEV(const RerEV&) = delete;
+    RerEV& operator=(const RerEV&) = delete;
+
+    // Engine object and main loop.
+    void SetInstance(HINSTANCE instance, int32_t showCommand);
+    int32_t GetStatus();
+    void SetActive(int32_t value);
+    void SetWindowPosition(int32_t x, int32_t y);
+    void Quit();
+
+    // Status and reports.
+    void RaiseError(int32_t code);
+    void ShowError();
+
+    // Start-up: window stage, display stage, sound stage.
+    bool Initialize(int32_t fullscreen, int32_t xres, int32_t yres);
+    bool WindowStart();
+    bool InitClass();
+    bool InitWindows();
+    bool ShowWin();
+    bool DisplayStart();
+    bool DirectDrawStart();
+    bool CreateSurface();
+    bool SoundStart();
+
+    // Pixel format and frame-buffer layout.
+    void SetLayout(int32_t pitch, int32_t height, int32_t rMask, int32_t gMask, int32_t bMask);
+    int32_t MaskShift(int32_t mask);
+    int32_t MaskWidth(int32_t mask);
+
+    // Frame cycle.
+    bool ViewLock();
+    int32_t ViewUnlock();
+    int32_t ViewUpdate();
+    bool CleanUp();
+    bool CloseDirectDraw();
+
+    // DirectX result texts.
+    void LogDirectXError(HRESULT code);
+
+    // Frame-buffer primitives, clipping and colour.
+    void SetClip(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    void ClearView();
+    void FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t r, int32_t g, int32_t b);
+    int32_t DrawPixel(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b);
+    int32_t GetViewWidth();
+    int32_t GetViewHeight();
+    int32_t GetPitch();
+    uint8_t* GetBackBuffer();
+    HWND GetWindowHandle();
+    void BuildAlphaTable();
+
+    // Image blitters (through drawTable), tiles.
+    bool ClipImage(int32_t x, int32_t y, Image* image, int32_t* start, int32_t* skip,
+                   int32_t* visibleWidth, int32_t* visibleHeight);
+    int32_t DrawSolid(int32_t x, int32_t y, Image* image);
+    int32_t DrawMasked(int32_t x, int32_t y, Image* image);
+    int32_t DrawAlpha(int32_t x, int32_t y, Image* image);
+    int32_t DrawAdditive(int32_t x, int32_t y, Image* image);
+    int32_t DrawTiled(int32_t offsetX, int32_t offsetY, Image* image);
+    void FloorDivMod(int32_t a, int32_t b, int32_t c, int32_t d, int32_t* qa, int32_t* qb,
+                     int32_t* ra, int32_t* rb);
+
+    // Text.
+    void SetTextRGB(int32_t red, int32_t green, int32_t blue);
+    int32_t DrawText(int32_t x, int32_t y, const char* text);
+
+    // Keyboard, typed characters and mouse.
+    void KeyPress(uint8_t code);
+    void KeyRelease(uint8_t code);
+    void CharPush(uint8_t c);
+    uint8_t CharPop();
+    void MouseMove(int32_t x, int32_t y);
+    void MousePress(int32_t button);
+    void MouseRelease();
+    int32_t GetMouseButton();
+    int32_t GetMouseX();
+    int32_t GetMouseY();
+    float GetMouseDX();
+    float GetMouseDY();
+
+    // Sounds.
+    int32_t SoundAdd(SoundX* sound);
+    void SoundUpload(SoundX* sound);
+    void SoundPlay(SoundX* sound, int32_t resume);
+    void SoundPlay(SoundX* sound, int32_t resume, float volume, float pan);
+    void SoundRewind(SoundX* sound);
+    void SoundStop(SoundX* sound);
+};
+
+extern RerEV Zelvo;
+
+// The engine's window procedure, shared by the temporary and the main window.
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+#endif

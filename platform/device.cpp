@@ -1,0 +1,47 @@
+#include "device.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace zelvo::platform {
+
+namespace {
+
+Device* chosen = nullptr;
+
+Device* ChooseDevice()
+{
+    static Device headless;
+    const char* setting = getenv("ZELVO_DEVICE");
+    const std::string wanted = setting ? setting : "";
+    if (wanted == "headless") return &headless;
+    if (wanted.empty() || wanted == "sdl") {
+        if (Device* sdl = OpenSdlDevice()) return sdl;
+        if (wanted == "sdl") fprintf(stderr, "zelvo: the SDL device cannot open a display here; running headless\n");
+        return &headless;
+    }
+    fprintf(stderr, "zelvo: ZELVO_DEVICE=%s is not a device (sdl or headless); running headless\n", setting);
+    return &headless;
+}
+
+} // namespace
+
+Device& CurrentDevice()
+{
+    if (!chosen) chosen = ChooseDevice();
+    return *chosen;
+}
+
+void ShutdownDevice()
+{
+    if (chosen) chosen->Shutdown();
+}
+
+void UseDevice(Device* device)
+{
+    chosen = device;
+}
+
+} // namespace zelvo::platform

@@ -1,0 +1,34 @@
+// faults.h: the fault plan. Every platform call whose result the engine tests asks the plan
+// before doing its work; a planned fault makes that call return the planned result instead.
+//
+// A plan is a list "Name#N=RESULT;Name#N=RESULT": the Nth call (counted from 1) of the named
+// operation fails with RESULT, a number (decimal, or hex with 0x, negative allowed) or a result
+// name such as DDERR_SURFACELOST. "Name=RESULT" without #N makes every call fail. Names are the
+// platform's: "RegisterClassA", "CreateWindowExA", "IDirectDraw::SetCooperativeLevel".
+//
+// The plan comes from the setting ZELVO_FAULTS, or from tests through testing.h.
+#ifndef ZELVO_PLATFORM_FAULTS_H
+#define ZELVO_PLATFORM_FAULTS_H
+
+#include <cstdint>
+#include <string>
+
+namespace zelvo::platform {
+
+// Counts a call of `operation`; true when the plan makes this call fail, with its result.
+bool PlannedFault(const char* operation, int64_t* result);
+
+// Replaces the plan; false (and the plan emptied) when the text does not parse.
+bool SetFaultPlan(const std::string& plan, std::string* error = nullptr);
+
+// Calls of `operation` counted since the last reset.
+int CallCount(const std::string& operation);
+
+void ResetFaultsAndCounts();
+
+// A result name known to the plan ("DDERR_SURFACELOST"), or false.
+bool LookUpResultName(const std::string& name, int64_t* value);
+
+} // namespace zelvo::platform
+
+#endif

@@ -1,0 +1,22 @@
+// The process entry on systems that are not Windows: the platform owns main and hands over to
+// the application's WinMain, as the system's start-up code does on Windows.
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "device.h"
+
+int main(int argc, char** argv)
+{
+    // Fatal file errors end the process with exit(); the device closes cleanly either way.
+    atexit(zelvo::platform::ShutdownDevice);
+
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    static HINSTANCE__ instance;
+    return WinMain(&instance, nullptr, commandLine.data(), SW_SHOWDEFAULT);
+}

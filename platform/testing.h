@@ -1,0 +1,60 @@
+// testing.h: drive the virtual desktop from a test in the same process.
+//
+//   zelvo::testing::ResetDesktop();                       // a fresh desktop, no faults
+//   zelvo::testing::SetDesktopMode({1024, 768, 16});
+//   zelvo::testing::SetFaultPlan("RegisterClassA#1=0");
+//   ... call the engine ...
+//   EXPECT_EQ(zelvo::testing::MessageBoxes().size(), 1u);
+//
+// Everything a whole-program run sets with ZELVO_* settings can be set here in code. Anything
+// that runs WinMain or Initialize belongs in a fresh process (the engine object is global).
+#ifndef ZELVO_PLATFORM_TESTING_H
+#define ZELVO_PLATFORM_TESTING_H
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "desktop.h"
+
+namespace zelvo::platform::testing {
+
+struct MessageBoxRecord {
+    HWND owner;
+    std::string caption;
+    std::string text;
+    UINT type;
+};
+
+void RecordMessageBox(HWND owner, const char* caption, const char* text, UINT type);
+
+} // namespace zelvo::platform::testing
+
+namespace zelvo::testing {
+
+using platform::testing::MessageBoxRecord;
+
+// Forgets every window, class, message, message box, fault and call count; the desktop mode
+// goes back to what the settings say.
+void ResetDesktop();
+
+void SetDesktopMode(const platform::ScreenMode& mode);
+
+// The fault plan, as for ZELVO_FAULTS ("RegisterClassA#1=0;MessageBoxA#2=0"); false when it
+// does not parse.
+bool SetFaultPlan(const std::string& plan);
+int CallCount(const std::string& operation);
+
+// Every message box shown since the last reset, in order.
+const std::vector<MessageBoxRecord>& MessageBoxes();
+
+// Posts a message as the device would for the user's input.
+void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Sets how many empty looks at the queue end the run (ZELVO_FRAMES); 0 for never.
+void SetFramesLimit(int frames);
+
+} // namespace zelvo::testing
+
+#endif

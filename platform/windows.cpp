@@ -1,0 +1,515 @@
+// The Win32 window, message and GDI calls of the virtual desktop.
+//
+// What they give: classes registered by name (a second class of the same name fails), windows
+// with a fixed frame (WS_POPUP: none), one message queue with WM_QUIT delivered once the queue
+// is empty, and the messages the platform sends synchronously: creation (WM_NCCREATE,
+// WM_CREATE, WM_SIZE, WM_MOVE), the first showing (WM_SHOWWINDOW, WM_ACTIVATEAPP,
+// WM_ACTIVATE, WM_SETFOCUS), UpdateWindow (WM_PAINT), DestroyWindow (WM_KILLFOCUS,
+// WM_DESTROY, WM_NCDESTROY). What they leave out: child windows, menus, resources, timers,
+// window text, non-client messages beyond creation, and filtered PeekMessageA ranges.
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "desktop.h"
+#include "device.h"
+#include "faults.h"
+#include "testing.h"
+
+namespace zelvo::platform {
+
+namespace {
+
+std::unique_ptr<Desktop>& DesktopSlot()
+{
+    static std::unique_ptr<Desktop> desktop;
+    return desktop;
+}
+
+std::vector<testing::MessageBoxRecord>& MessageBoxLog()
+{
+    static std::vector<testing::MessageBoxRecord> log;
+    return log;
+}
+
+void ChooseMode(Desktop& desktop)
+{
+    desktop.modeChosen = true;
+    const char* setting = getenv("ZELVO_DESKTOP");
+    if (setting && *setting) {
+        if (ParseScreenMode(setting, &desktop.mode)) return;
+        fprintf(stderr, "zelvo: ZELVO_DESKTOP=%s ignored (expected WIDTHxHEIGHTxDEPTH[:555])\n", setting);
+    }
+    int width = 0, height = 0;
+    if (CurrentDevice().DisplaySize(&width, &height)) {
+        desktop.mode.width = width;
+        desktop.mode.height = height;
+    }
+}
+
+void ReadSettings(Desktop& desktop)
+{
+    const char* frames = getenv("ZELVO_FRAMES");
+    if (frames && *frames) desktop.framesLimit = atoi(frames);
+}
+
+// Fault plan results for calls that return a handle or a truth value.
+template <class T>
+bool Planned(const char* operation, T* result)
+{
+    int64_t planned = 0;
+    if (!PlannedFault(operation, &planned)) return false;
+    if constexpr (std::is_pointer_v<T>)
+        *result = reinterpret_cast<T>(static_cast<intptr_t>(planned));
+    else
+        *result = static_cast<T>(planned);
+    return true;
+}
+
+LRESULT Send(Window* window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return window->windowClass->description.lpfnWndProc(window->handle, message, wParam, lParam);
+}
+
+LPARAM PointParam(LONG x, LONG y)
+{
+    return MAKELPARAM(x, y);
+}
+
+void Activate(Desktop& desktop, Window* window)
+{
+    if (desktop.foreground == window->handle) return;
+    if (Window* previous = desktop.Find(desktop.foreground)) {
+        Send(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(window->handle));
+        if (desktop.focus == previous->handle) Send(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window->handle), 0);
+    }
+    const HWND handle = window->handle;
+    if (!desktop.appActive) {
+        desktop.appActive = true;
+        Send(window, WM_ACTIVATEAPP, TRUE, 0);
+    }
+    if (!desktop.Find(handle)) return; // destroyed by its own procedure
+    desktop.foreground = handle;
+    Send(window, WM_ACTIVATE, WA_ACTIVE, 0);
+    if (!desktop.Find(handle)) return;
+    desktop.focus = handle;
+    Send(window, WM_SETFOCUS, 0, 0);
+}
+
+} // namespace
+
+RECT Window::Client() const
+{
+    RECT client = outer;
+    if (!(style & WS_POPUP)) {
+        client.left += FRAME_BORDER;
+        client.right -= FRAME_BORDER;
+        client.top += FRAME_BORDER + FRAME_CAPTION;
+        client.bottom -= FRAME_BORDER;
+    }
+    if (client.right < client.left) client.right = client.left;
+    if (client.bottom < client.top) client.bottom = client.top;
+    return client;
+}
+
+Window* Desktop::Find(HWND handle)
+{
+    if (!handle) return nullptr;
+    auto it = windows.find(handle);
+    return it == windows.end() ? nullptr : it->second.get();
+}
+
+HWND Desktop::MainWindow()
+{
+    Window* newest = nullptr;
+    for (auto& [handle, window] : windows)
+        if (window->shownOrder && (!newest || window->shownOrder > newest->shownOrder)) newest = window.get();
+    return newest ? newest->handle : nullptr;
+}
+
+Desktop& TheDesktop()
+{
+    std::unique_ptr<Desktop>& slot = DesktopSlot();
+    if (!slot) {
+        slot = std::make_unique<Desktop>();
+        ReadSettings(*slot);
+    }
+    if (!slot->modeChosen) ChooseMode(*slot);
+    return *slot;
+}
+
+void ResetDesktop()
+{
+    DesktopSlot().reset();
+    MessageBoxLog().clear();
+}
+
+bool ParseScreenMode(const char* text, ScreenMode* mode)
+{
+    int width = 0, height = 0, depth = 0, consumed = 0;
+    if (sscanf(text, "%dx%dx%d%n", &width, &height, &depth, &consumed) != 3) return false;
+    const char* rest = text + consumed;
+    bool rgb555 = false;
+    if (strcmp(rest, ":555") == 0) rgb555 = true;
+    else if (*rest) return false;
+    if (width < 1 || height < 1 || width > 16384 || height > 16384) return false;
+    if (depth != 8 && depth != 15 && depth != 16 && depth != 24 && depth != 32) return false;
+    if (depth == 15) {
+        depth = 16;
+        rgb555 = true;
+    }
+    mode->width = width;
+    mode->height = height;
+    mode->depth = depth;
+    mode->rgb555 = rgb555;
+    return true;
+}
+
+namespace testing {
+
+void RecordMessageBox(HWND owner, const char* caption, const char* text, UINT type)
+{
+    MessageBoxLog().push_back({owner, caption ? caption : "", text ? text : "", type});
+}
+
+std::vector<MessageBoxRecord>& MessageBoxLogForTests()
+{
+    return MessageBoxLog();
+}
+
+} // namespace testing
+
+} // namespace zelvo::platform
+
+using namespace zelvo::platform;
+
+BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT, UINT, UINT removeMessage)
+{
+    Desktop& desktop = TheDesktop();
+    CurrentDevice().PollEvents();
+    for (auto it = desktop.queue.begin(); it != desktop.queue.end(); ++it) {
+        if (window && it->hwnd != window) continue;
+        *msg = *it;
+        if (removeMessage & PM_REMOVE) desktop.queue.erase(it);
+        return TRUE;
+    }
+    if (desktop.quitPosted && !window) {
+        *msg = MSG{};
+        msg->message = WM_QUIT;
+        msg->wParam = static_cast<WPARAM>(desktop.quitCode);
+        if (removeMessage & PM_REMOVE) desktop.quitPosted = false;
+        return TRUE;
+    }
+    ++desktop.emptyPolls;
+    if (desktop.framesLimit > 0 && desktop.emptyPolls >= desktop.framesLimit && !desktop.closeSent) {
+        // An unattended end, as if the user closed the main window.
+        desktop.closeSent = true;
+        if (HWND main = desktop.MainWindow()) PostMessageA(main, WM_CLOSE, 0, 0);
+        else PostQuitMessage(0);
+    }
+    return FALSE;
+}
+
+// Keys that stand for a character of their own; printable characters come from the device's
+// text input as WM_CHAR.
+BOOL WINAPI TranslateMessage(const MSG* msg)
+{
+    if (!msg || msg->message != WM_KEYDOWN) return FALSE;
+    switch (msg->wParam) {
+    case 0x08: case 0x09: case 0x0D: case 0x1B:
+        PostMessageA(msg->hwnd, WM_CHAR, msg->wParam, msg->lParam);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+LRESULT WINAPI DispatchMessageA(const MSG* msg)
+{
+    if (!msg) return 0;
+    Window* window = TheDesktop().Find(msg->hwnd);
+    if (!window) return 0;
+    return Send(window, msg->message, msg->wParam, msg->lParam);
+}
+
+LRESULT WINAPI DefWindowProcA(HWND handle, UINT message, WPARAM, LPARAM)
+{
+    Desktop& desktop = TheDesktop();
+    switch (message) {
+    case WM_NCCREATE:
+        return TRUE;
+    case WM_CLOSE:
+        DestroyWindow(handle);
+        return 0;
+    case WM_PAINT:
+        if (Window* window = desktop.Find(handle)) window->needsPaint = false;
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+LRESULT WINAPI SendMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Window* window = TheDesktop().Find(handle);
+    if (!window) return 0;
+    return Send(window, message, wParam, lParam);
+}
+
+BOOL WINAPI PostMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Desktop& desktop = TheDesktop();
+    if (handle && !desktop.Find(handle)) return FALSE;
+    MSG msg = {};
+    msg.hwnd = handle;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    desktop.queue.push_back(msg);
+    return TRUE;
+}
+
+void WINAPI PostQuitMessage(int exitCode)
+{
+    Desktop& desktop = TheDesktop();
+    desktop.quitPosted = true;
+    desktop.quitCode = exitCode;
+}
+
+ATOM WINAPI RegisterClassA(const WNDCLASSA* description)
+{
+    ATOM planned;
+    if (Planned("RegisterClassA", &planned)) return planned;
+    if (!description || !description->lpszClassName || !description->lpfnWndProc) return 0;
+    Desktop& desktop = TheDesktop();
+    const std::string name = description->lpszClassName;
+    if (desktop.classes.count(name)) return 0; // ERROR_CLASS_ALREADY_EXISTS
+    auto windowClass = std::make_unique<WindowClass>();
+    windowClass->name = name;
+    windowClass->description = *description;
+    windowClass->menuName = description->lpszMenuName ? description->lpszMenuName : "";
+    windowClass->description.lpszClassName = windowClass->name.c_str();
+    windowClass->description.lpszMenuName = windowClass->menuName.c_str();
+    desktop.classes[name] = std::move(windowClass);
+    return desktop.nextAtom++;
+}
+
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR, DWORD style, int x, int y,
+                            int width, int height, HWND parent, HMENU, HINSTANCE, LPVOID)
+{
+    HWND planned;
+    if (Planned("CreateWindowExA", &planned)) return planned;
+    Desktop& desktop = TheDesktop();
+    if (!className) return nullptr;
+    auto found = desktop.classes.find(className);
+    if (found == desktop.classes.end()) return nullptr;
+    if (parent && !desktop.Find(parent)) return nullptr;
+
+    auto window = std::make_unique<Window>();
+    window->handle = reinterpret_cast<HWND>(desktop.nextHandle++ << 4);
+    window->windowClass = found->second.get();
+    window->style = style & ~static_cast<DWORD>(WS_VISIBLE);
+    window->exStyle = exStyle;
+    window->outer = {x, y, x + (width > 0 ? width : 0), y + (height > 0 ? height : 0)};
+    Window* created = window.get();
+    const HWND handle = created->handle;
+    desktop.windows[handle] = std::move(window);
+
+    // A procedure that refuses creation, or destroys the window, gets no window back.
+    if (!Send(created, WM_NCCREATE, 0, 0) || !desktop.Find(handle)) {
+        if (desktop.Find(handle)) DestroyWindow(handle);
+        return nullptr;
+    }
+    if (Send(created, WM_CREATE, 0, 0) == -1 || !desktop.Find(handle)) {
+        if (desktop.Find(handle)) DestroyWindow(handle);
+        return nullptr;
+    }
+    const RECT client = created->Client();
+    Send(created, WM_SIZE, 0, PointParam(client.right - client.left, client.bottom - client.top));
+    if (!desktop.Find(handle)) return nullptr;
+    Send(created, WM_MOVE, 0, PointParam(client.left, client.top));
+    if (!desktop.Find(handle)) return nullptr;
+    if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
+    return desktop.Find(handle) ? handle : nullptr;
+}
+
+BOOL WINAPI DestroyWindow(HWND handle)
+{
+    Desktop& desktop = TheDesktop();
+    Window* window = desktop.Find(handle);
+    if (!window) return FALSE;
+    if (desktop.focus == handle) {
+        desktop.focus = nullptr;
+        Send(window, WM_KILLFOCUS, 0, 0);
+    }
+    if (desktop.foreground == handle) desktop.foreground = nullptr;
+    window->visible = false;
+    Send(window, WM_DESTROY, 0, 0);
+    Send(window, WM_NCDESTROY, 0, 0);
+    // Messages still queued for it are dropped.
+    for (auto it = desktop.queue.begin(); it != desktop.queue.end();)
+        it = (it->hwnd == handle) ? desktop.queue.erase(it) : it + 1;
+    CurrentDevice().WindowDestroyed(handle);
+    desktop.windows.erase(handle);
+    return TRUE;
+}
+
+BOOL WINAPI IsWindow(HWND handle)
+{
+    return TheDesktop().Find(handle) ? TRUE : FALSE;
+}
+
+BOOL WINAPI ShowWindow(HWND handle, int command)
+{
+    Desktop& desktop = TheDesktop();
+    Window* window = desktop.Find(handle);
+    if (!window) return FALSE;
+    const BOOL wasVisible = window->visible ? TRUE : FALSE;
+    if (command == SW_HIDE) {
+        if (wasVisible) {
+            Send(window, WM_SHOWWINDOW, FALSE, 0);
+            window->visible = false;
+            if (desktop.focus == handle) {
+                desktop.focus = nullptr;
+                Send(window, WM_KILLFOCUS, 0, 0);
+            }
+            if (desktop.foreground == handle) desktop.foreground = nullptr;
+            CurrentDevice().WindowChanged(handle);
+        }
+        return wasVisible;
+    }
+    if (!wasVisible) {
+        Send(window, WM_SHOWWINDOW, TRUE, 0);
+        if (!desktop.Find(handle)) return wasVisible;
+        window->visible = true;
+    }
+    window->shownOrder = ++desktop.showCounter;
+    CurrentDevice().WindowChanged(handle);
+    const bool activates = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_SHOWMINIMIZED;
+    if (activates) Activate(desktop, window);
+    return wasVisible;
+}
+
+BOOL WINAPI UpdateWindow(HWND handle)
+{
+    BOOL planned;
+    if (Planned("UpdateWindow", &planned)) return planned;
+    Window* window = TheDesktop().Find(handle);
+    if (!window) return FALSE;
+    if (window->visible && window->needsPaint) Send(window, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
+BOOL WINAPI GetClientRect(HWND handle, LPRECT rect)
+{
+    Window* window = TheDesktop().Find(handle);
+    if (!window || !rect) return FALSE;
+    const RECT client = window->Client();
+    *rect = {0, 0, client.right - client.left, client.bottom - client.top};
+    return TRUE;
+}
+
+BOOL WINAPI GetWindowRect(HWND handle, LPRECT rect)
+{
+    Window* window = TheDesktop().Find(handle);
+    if (!window || !rect) return FALSE;
+    *rect = window->outer;
+    return TRUE;
+}
+
+BOOL WINAPI ClientToScreen(HWND handle, LPPOINT point)
+{
+    Window* window = TheDesktop().Find(handle);
+    if (!window || !point) return FALSE;
+    const RECT client = window->Client();
+    point->x += client.left;
+    point->y += client.top;
+    return TRUE;
+}
+
+BOOL WINAPI OffsetRect(LPRECT rect, int dx, int dy)
+{
+    if (!rect) return FALSE;
+    rect->left += dx;
+    rect->right += dx;
+    rect->top += dy;
+    rect->bottom += dy;
+    return TRUE;
+}
+
+HWND WINAPI GetForegroundWindow(void)
+{
+    return TheDesktop().foreground;
+}
+
+BOOL WINAPI SetForegroundWindow(HWND handle)
+{
+    Desktop& desktop = TheDesktop();
+    Window* window = desktop.Find(handle);
+    if (!window) return FALSE;
+    Activate(desktop, window);
+    return TRUE;
+}
+
+HWND WINAPI GetFocus(void)
+{
+    return TheDesktop().focus;
+}
+
+HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR cursorName)
+{
+    // Only the system's arrow exists here.
+    if (instance || cursorName != IDC_ARROW) return nullptr;
+    static HICON__ arrow;
+    return &arrow;
+}
+
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    int planned;
+    const bool failed = Planned("MessageBoxA", &planned);
+    testing::RecordMessageBox(owner, caption, text, type);
+    if (failed) return planned;
+    CurrentDevice().ShowMessageBox(caption ? caption : "Error", text ? text : "");
+    return IDOK;
+}
+
+int WINAPI GetSystemMetrics(int index)
+{
+    const ScreenMode& mode = TheDesktop().mode;
+    switch (index) {
+    case SM_CXSCREEN: return mode.width;
+    case SM_CYSCREEN: return mode.height;
+    default: return 0;
+    }
+}
+
+namespace {
+HDC__ screenDC;
+HBRUSH__ stockBrushes[6];
+} // namespace
+
+HDC WINAPI GetDC(HWND handle)
+{
+    if (!handle) return &screenDC;
+    return nullptr; // window device contexts are not offered; text goes through surfaces
+}
+
+int WINAPI ReleaseDC(HWND, HDC dc)
+{
+    return dc == &screenDC ? 1 : 0;
+}
+
+int WINAPI GetDeviceCaps(HDC dc, int index)
+{
+    if (dc != &screenDC) return 0;
+    return index == BITSPIXEL ? TheDesktop().mode.depth : 0;
+}
+
+HGDIOBJ WINAPI GetStockObject(int object)
+{
+    if (object < 0 || object >= 6) return nullptr;
+    return &stockBrushes[object];
+}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The engine includes only the standard library and the platform subset: no SDL, FreeType or
+# device header may appear in its folders or in the umbrella header.
+set -u
+root="$1"
+hits=$(grep -rnE '#\s*include\s*[<"]([^>"]*/)?(SDL[^>"]*|ft2build\.h|freetype[^>"]*|fontconfig[^>"]*|platform/(sdl|headless)/[^>"]*|(platform/)?(desktop|device|faults|testing)\.h)[>"]' \
+  "$root/zelvo.h" "$root/engine" "$root/draw" "$root/files" "$root/input" "$root/sound" 2>/dev/null)
+if [ -n "$hits" ]; then
+  echo "engine files include device or platform-internal headers:"
+  echo "$hits"
+  exit 1
+fi
+echo "engine boundary: clean"

@@ -1,0 +1,43 @@
+// A game for the entry-point and main-loop tests; ZELVO_TEST_SCENARIO picks what its hooks do.
+// Each frame prints "frame N" so the test can tell exactly which frames ran.
+#include <zelvo.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string scenario;
+int frames = 0;
+
+// The window stage alone, marked started: enough for the loop without a display.
+void StartWindowOnly()
+{
+    if (Zelvo.WindowStart()) Zelvo.status = INIT_OK;
+}
+
+} // namespace
+
+void initialize()
+{
+    const char* chosen = getenv("ZELVO_TEST_SCENARIO");
+    scenario = chosen ? chosen : "";
+    printf("initialize\n");
+    if (scenario == "no_init") return;
+    if (scenario == "initialize") {
+        Zelvo.Initialize(false, 800, 500);
+        return;
+    }
+    StartWindowOnly();
+}
+
+void playFrame()
+{
+    ++frames;
+    printf("frame %d\n", frames);
+    fflush(stdout);
+    if (scenario == "quit_from_frame" && frames == 3) Zelvo.Quit();
+    if (scenario == "close_window" && frames == 2) PostMessageA(Zelvo.window, WM_CLOSE, 0, 0);
+    if (frames > 1000) exit(3); // a loop that does not end is a failure, not a hang
+}

@@ -1,0 +1,20 @@
+// zelvo.h: everything a game needs. Include it, define the two hooks, link the CMake target
+// `zelvo`:
+//
+//   #include <zelvo.h>
+//
+//   void initialize() { Zelvo.Initialize(false, 800, 500); }   // open an 800 x 500 window
+//   void playFrame()                                           // called whenever no message waits
+//   {
+//       if (Zelvo.ViewLock()) { Zelvo.ClearView(); Zelvo.ViewUnlock(); }
+//       Zelvo.ViewUpdate();
+//   }
+//
+// The engine object Zelvo holds the whole engine (engine/rerev.h); a failed start shows a
+// message box that says why and ends the process with -1; debug.txt tells the developer more.
+#ifndef ZELVO_H
+#define ZELVO_H
+
+#include "engine/rerev.h"
+
+#endif

@@ -1,0 +1,231 @@
+#include "image.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <engine/rerev.h>
+
+namespace {
+
+// width * height * bytes, or 0 when the size is empty, negative or does not fit in memory.
+size_t ArrayBytes(int32_t width, int32_t height, int32_t bytesPerPixel)
+{
+    if (width <= 0 || height <= 0 || bytesPerPixel <= 0) return 0;
+    const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * static_cast<uint64_t>(bytesPerPixel);
+    if (bytes > (static_cast<uint64_t>(1) << 40)) return 0;
+    return static_cast<size_t>(bytes);
+}
+
+// A colour array of one byte per pixel (depth 4 or 8) is too small to be treated as 16-bit.
+bool WideEnough(Image& image)
+{
+    return image.pixels && image.BytesPerPixel(image.format) >= 2;
+}
+
+uint16_t Pack(int32_t r, int32_t g, int32_t b)
+{
+    return static_cast<uint16_t>((r << redShift) + (g << greenShift) + (b << blueShift));
+}
+
+} // namespace
+
+Image::Image()
+    : pixels(nullptr), alpha(nullptr), width(0), height(0), purpose(0), format(0), purposePending(1)
+{
+}
+
+Image::~Image()
+{
+    free(pixels);
+    free(alpha);
+    pixels = nullptr;
+    alpha = nullptr;
+    width = 0;
+    height = 0;
+    format = 0;
+}
+
+void Image::Create(int32_t newWidth, int32_t newHeight, uint8_t newFormat)
+{
+    const int32_t n = BytesPerPixel(newFormat);
+    free(pixels);
+    const size_t colourBytes = ArrayBytes(newWidth, newHeight, n);
+    pixels = colourBytes ? static_cast<uint8_t*>(malloc(colourBytes)) : nullptr;
+    // Every image with a real format gets an alpha plane, whether or not IMG_ALPHA says it
+    // holds data.
+    if (newFormat != 0) {
+        free(alpha);
+        const size_t alphaBytes = ArrayBytes(newWidth, newHeight, 1);
+        alpha = alphaBytes ? static_cast<uint8_t*>(calloc(alphaBytes, 1)) : nullptr;
+    }
+    if (!pixels) {
+        // Nothing to describe: an empty image draws nothing and reads nothing.
+        newWidth = 0;
+        newHeight = 0;
+    }
+    width = newWidth;
+    height = newHeight;
+    format = newFormat;
+}
+
+void Image::CreateBlank(int32_t newWidth, int32_t newHeight, int32_t newPurpose)
+{
+    if (newPurpose == DRAW_SOLID) Create(newWidth, newHeight, IMG_16BIT);
+    else if (newPurpose >= DRAW_MASKED && newPurpose <= DRAW_ADDITIVE) Create(newWidth, newHeight, IMG_16BIT | IMG_ALPHA);
+    Fill(0, 0, 0);
+    purpose = static_cast<int8_t>(newPurpose);
+    purposePending = 0;
+}
+
+void Image::Fill(int32_t r, int32_t g, int32_t b)
+{
+    if (!WideEnough(*this)) return;
+    const uint16_t value = Pack(r, g, b);
+    uint16_t* p = Pixels16();
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t i = 0; i < count; ++i) p[i] = value;
+}
+
+void Image::SetPixel(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b)
+{
+    if (x < 0 || y < 0 || x >= width || y >= height || !WideEnough(*this)) return;
+    Pixels16()[static_cast<size_t>(y) * width + x] = Pack(r, g, b);
+}
+
+void Image::GetPixel(int32_t x, int32_t y, int32_t* r, int32_t* g, int32_t* b)
+{
+    if (x < 0 || y < 0 || x >= width || y >= height || !WideEnough(*this)) {
+        *r = *g = *b = 0;
+        return;
+    }
+    const int32_t p = Pixels16()[static_cast<size_t>(y) * width + x];
+    *r = (p & redMask) >> redShift;
+    *g = (p & greenMask) >> greenShift;
+    *b = (p & blueMask) >> blueShift;
+}
+
+void Image::SetPurpose(int32_t newPurpose)
+{
+    purpose = static_cast<int8_t>(newPurpose);
+    ConvertFormat(IMG_16BIT);
+    if (newPurpose == DRAW_MASKED) PrepareMasked();
+    else if (newPurpose == DRAW_ALPHA || newPurpose == DRAW_ADDITIVE) PrepareAlpha();
+    purposePending = 0;
+}
+
+int32_t Image::GetPurpose()
+{
+    return purpose;
+}
+
+void Image::TagPurpose(int32_t newPurpose)
+{
+    purpose = static_cast<int8_t>(newPurpose);
+}
+
+int32_t Image::BitsPerPixel(uint8_t flags)
+{
+    if (flags & IMG_4BIT) return 4;
+    if (flags & IMG_8BIT) return 8;
+    if (flags & IMG_16BIT) return 16;
+    if (flags & IMG_32BIT) return 32;
+    return 0;
+}
+
+int32_t Image::BytesPerPixel(uint8_t flags)
+{
+    const int32_t extra = (flags & IMG_EXTRA) ? 1 : 0;
+    switch (BitsPerPixel(flags)) {
+    case 4:
+    case 8: return 1 + extra;
+    case 16: return 2 + extra;
+    case 32: return 3 + extra;
+    default: return 0;
+    }
+}
+
+void Image::ConvertFormat(uint8_t target)
+{
+    const int32_t oldBits = BitsPerPixel(format);
+    if (oldBits == 32 && BitsPerPixel(target) == 16 && pixels) {
+        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+        uint16_t* converted = static_cast<uint16_t*>(malloc(ArrayBytes(width, height, BytesPerPixel(target))));
+        if (converted) {
+            const uint8_t* source = pixels;
+            const int32_t sourceStep = BytesPerPixel(format);
+            for (size_t i = 0; i < count; ++i, source += sourceStep) {
+                const int32_t red = source[0], green = source[1], blue = source[2];
+                converted[i] = static_cast<uint16_t>((((red << redBits) >> 8) << redShift) |
+                                                     (((green << greenBits) >> 8) << greenShift) |
+                                                     (((blue << blueBits) >> 8) << blueShift));
+            }
+        }
+        free(pixels);
+        pixels = reinterpret_cast<uint8_t*>(converted);
+        if (!pixels) width = height = 0;
+        format &= static_cast<uint8_t>(~IMG_EXTRA);
+    }
+    if ((oldBits == 4 || oldBits == 8) && BitsPerPixel(target) == 16 && pixels) {
+        // Relabelling one byte per pixel as 16-bit would leave every later 16-bit access
+        // running past the array: take each byte as a grey level instead.
+        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+        uint16_t* converted = static_cast<uint16_t*>(malloc(ArrayBytes(width, height, 2)));
+        if (converted) {
+            const int32_t step = BytesPerPixel(format);
+            for (size_t i = 0; i < count; ++i) {
+                const int32_t grey = pixels[i * step];
+                converted[i] = static_cast<uint16_t>((((grey << redBits) >> 8) << redShift) |
+                                                     (((grey << greenBits) >> 8) << greenShift) |
+                                                     (((grey << blueBits) >> 8) << blueShift));
+            }
+        }
+        free(pixels);
+        pixels = reinterpret_cast<uint8_t*>(converted);
+        if (!pixels) width = height = 0;
+        format &= static_cast<uint8_t>(~IMG_EXTRA);
+    }
+    // The old depth flag goes, the target's comes.
+    format ^= static_cast<uint8_t>(oldBits);
+    format |= static_cast<uint8_t>(BitsPerPixel(target));
+}
+
+void Image::PrepareMasked()
+{
+    if (!HasAlpha()) return;
+    if (BitsPerPixel(format) == 16 && pixels && alpha) {
+        uint16_t* p = Pixels16();
+        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+        for (size_t i = 0; i < count; ++i) {
+            // 1 stands in for true black, so that 0 means transparent and nothing else.
+            if (p[i] == 0) p[i] = 1;
+            if (alpha[i] == 0) p[i] = 0;
+        }
+    }
+    free(alpha);
+    alpha = nullptr;
+    ToggleFormat(IMG_ALPHA);
+    AddFormat(IMG_MASKED);
+}
+
+void Image::PrepareAlpha()
+{
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const bool derive = !HasAlpha();
+    if (derive) {
+        free(alpha);
+        const size_t bytes = ArrayBytes(width, height, 1);
+        alpha = static_cast<uint8_t*>(calloc(bytes ? bytes : 1, 1)); // an empty image gets an empty plane
+        AddFormat(IMG_ALPHA);
+    }
+    if (!pixels || !alpha) return;
+    uint16_t* p = Pixels16();
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t r = (p[i] & redMask) >> redShift;
+        const int32_t g = (p[i] & greenMask) >> greenShift;
+        const int32_t b = (p[i] & blueMask) >> blueShift;
+        // Without an alpha channel, brightness stands in for it.
+        const int32_t a = derive ? static_cast<uint8_t>(((r + g + b) * 4) / 3) : alpha[i];
+        p[i] = Pack((r * a) >> 8, (g * a) >> 8, (b * a) >> 8);
+        alpha[i] = static_cast<uint8_t>(255 - a);
+    }
+}

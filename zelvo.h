@@ -16,5 +16,7 @@
 #define ZELVO_H
 
 #include "engine/rerev.h"
+#include "draw/image.h"
+#include "input/text_console.h"
 
 #endif

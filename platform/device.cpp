@@ -13,17 +13,18 @@ Device* chosen = nullptr;
 
 Device* ChooseDevice()
 {
-    static Device headless;
+    // Never destroyed: the device is still needed by the exit handlers.
+    static Device* const headless = new Device;
     const char* setting = getenv("ZELVO_DEVICE");
     const std::string wanted = setting ? setting : "";
-    if (wanted == "headless") return &headless;
+    if (wanted == "headless") return headless;
     if (wanted.empty() || wanted == "sdl") {
         if (Device* sdl = OpenSdlDevice()) return sdl;
         if (wanted == "sdl") fprintf(stderr, "zelvo: the SDL device cannot open a display here; running headless\n");
-        return &headless;
+        return headless;
     }
     fprintf(stderr, "zelvo: ZELVO_DEVICE=%s is not a device (sdl or headless); running headless\n", setting);
-    return &headless;
+    return headless;
 }
 
 } // namespace

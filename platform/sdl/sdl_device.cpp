@@ -44,8 +44,9 @@ Device* OpenSdlDevice()
     const char* wayland = getenv("WAYLAND_DISPLAY");
     if ((!display || !*display) && (!wayland || !*wayland)) return nullptr;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
-    static SdlDevice device;
-    return &device;
+    // Never destroyed: the device is still needed by the exit handlers.
+    static SdlDevice* const device = new SdlDevice;
+    return device;
 }
 
 } // namespace zelvo::platform

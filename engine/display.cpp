@@ -1,23 +1,167 @@
-// Display stage and frame cycle: being built. Until then start-up stops after the window
-// stage and nothing is presented.
+// The display stage of start-up: the DirectDraw object, its cooperative level, and the two
+// surfaces the engine draws with. Full screen: a flipping primary surface with one back buffer
+// in a display mode of the view's size. Windowed: the primary surface (the desktop) and an
+// off-screen surface of the view's size, copied into the window each frame. The back surface's
+// description then fixes the frame-buffer layout (layout.cpp).
 #include "rerev.h"
+
+#include <cstring>
+
+namespace {
+
+// Surface descriptions carry their own size. On 32-bit Windows that is 108 bytes; with 64-bit
+// pointers the same fields take more, and DirectDraw checks for its own structure's size.
+constexpr DWORD SURFACE_DESC_SIZE = sizeof(DDSURFACEDESC);
+
+// What a failed first attempt at the full-screen primary surface leaves in the log.
+const char* CreateSurfaceResultLine(HRESULT result)
+{
+    switch (static_cast<uint32_t>(result)) {
+    case 0x8007000Eu: return "<RerEV::CreateSurface> Out of Memory\n";
+    case 0x80070057u: return "<RerEV::CreateSurface> Invalid Params\n";
+    case 0x8876005Fu: return "<RerEV::CreateSurface> Incompatible Primary\n";
+    case 0x88760064u: return "<RerEV::CreateSurface> Invalid Caps\n";
+    case 0x88760082u: return "<RerEV::CreateSurface> Invalid Object\n";
+    case 0x88760091u: return "<RerEV::CreateSurface> Invalid Pixel Format\n";
+    case 0x887600B4u: return "<RerEV::CreateSurface> No Alpha HW\n";
+    case 0x887600D4u: return "<RerEV::CreateSurface> No Cooperate Level Set\n";
+    case 0x887600E1u: return "<RerEV::CreateSurface> No Exclusive Mode\n";
+    case 0x887600E6u: return "<RerEV::CreateSurface> No Flip HW\n";
+    case 0x88760154u: return "<RerEV::CreateSurface> No Z-Buffer HW\n";
+    case 0x8876017Cu: return "<RerEV::CreateSurface> Out Of Video Memory\n";
+    case 0x88760233u: return "<RerEV::CreateSurface> No Direct Draw HW\n";
+    case 0x88760234u: return "<RerEV::CreateSurface> Primary Surface Already Exists\n";
+    case 0x88760235u: return "<RerEV::CreateSurface> No Emulation\n";
+    default: return nullptr;
+    }
+}
+
+} // namespace
 
 bool RerEV::DisplayStart()
 {
-    return false;
+    if (!DirectDrawStart()) return false;
+    if (!CreateSurface()) return false;
+    charCount = 0; // keys typed while the windows came up are not the game's
+    return true;
 }
 
-bool RerEV::SoundStart()
+bool RerEV::DirectDrawStart()
 {
-    return false;
+    if (DirectDrawCreate(nullptr, &directDraw, nullptr) != DD_OK) {
+        status = DDSTART_FAILED;
+        return false;
+    }
+    status = DDSTART_OK;
+
+    const DWORD level = fullscreen == 1 ? DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN : DDSCL_NORMAL;
+    if (directDraw->SetCooperativeLevel(window, level) != DD_OK) {
+        status = DDSETLEVEL_FAILED;
+        return false;
+    }
+    status = DDSETLEVEL_OK;
+    return true;
 }
 
-int32_t RerEV::ViewUpdate()
+bool RerEV::CreateSurface()
 {
-    return 1;
-}
+    // Called again, it rebuilds the surfaces.
+    if (backSurface) {
+        backSurface->Release();
+        backSurface = nullptr;
+    }
+    if (primarySurface) {
+        primarySurface->Release();
+        primarySurface = nullptr;
+    }
 
-bool RerEV::CleanUp()
-{
+    DDSURFACEDESC description;
+    memset(&description, 0, sizeof description);
+    description.dwSize = SURFACE_DESC_SIZE;
+
+    if (fullscreen == 1) {
+        if (directDraw->SetDisplayMode(viewWidth, viewHeight, screenDepth) != DD_OK) {
+            status = SETMODE_FAILED;
+            return false;
+        }
+        status = SETMODE_OK;
+
+        description.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+        description.dwBackBufferCount = 1;
+        description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+        const HRESULT first = directDraw->CreateSurface(&description, &primarySurface, nullptr);
+        if (first != DD_OK) {
+            if (const char* line = CreateSurfaceResultLine(first)) debugLog.Write(line, "");
+            description.ddsCaps.dwCaps &= ~static_cast<DWORD>(DDSCAPS_VIDEOMEMORY);
+            if (directDraw->CreateSurface(&description, &primarySurface, nullptr) != DD_OK) {
+                status = FRONTSURFACE_FAILED;
+                return false;
+            }
+        }
+        status = FRONTSURFACE_OK;
+
+        DDSCAPS caps;
+        caps.dwCaps = DDSCAPS_BACKBUFFER;
+        if (primarySurface->GetAttachedSurface(&caps, &backSurface) != DD_OK) {
+            status = BACKSURFACE_FAILED;
+            return false;
+        }
+        status = BACKSURFACE_OK;
+    } else {
+        description.dwFlags = DDSD_CAPS;
+        description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_VIDEOMEMORY;
+        if (directDraw->CreateSurface(&description, &primarySurface, nullptr) != DD_OK) {
+            description.ddsCaps.dwCaps &= ~static_cast<DWORD>(DDSCAPS_VIDEOMEMORY);
+            if (directDraw->CreateSurface(&description, &primarySurface, nullptr) != DD_OK) {
+                status = FRONTSURFACE_FAILED;
+                return false;
+            }
+        }
+        status = FRONTSURFACE_OK;
+
+        // The same record, not cleared again.
+        description.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+        description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+        description.dwWidth = viewWidth;
+        description.dwHeight = viewHeight;
+        if (directDraw->CreateSurface(&description, &backSurface, nullptr) != DD_OK) {
+            description.ddsCaps.dwCaps &= ~static_cast<DWORD>(DDSCAPS_VIDEOMEMORY);
+            if (directDraw->CreateSurface(&description, &backSurface, nullptr) != DD_OK) {
+                status = BACKSURFACE_FAILED;
+                return false;
+            }
+        }
+        status = BACKSURFACE_OK;
+    }
+
+    // Where the buffers lie, for the developer.
+    description.dwSize = SURFACE_DESC_SIZE;
+    description.dwFlags = DDSD_HEIGHT | DDSD_WIDTH | DDSD_PITCH | DDSD_PIXELFORMAT;
+    primarySurface->GetSurfaceDesc(&description);
+    debugLog.Write((description.ddsCaps.dwCaps & DDSCAPS_VIDEOMEMORY) ? "RerEV:: Front Buffer is in video memory.\n"
+                                                                      : "RerEV:: Front Buffer NOT IN VIDEO MEMORY.\n",
+                   "");
+    backSurface->GetSurfaceDesc(&description);
+    debugLog.Write((description.ddsCaps.dwCaps & DDSCAPS_VIDEOMEMORY) ? "RerEV:: Back Buffer is in video memory.\n"
+                                                                      : "RerEV:: Back Buffer NOT IN VIDEO MEMORY.\n",
+                   "");
+    debugLog.Write((description.ddsCaps.dwCaps & DDSCAPS_BACKBUFFER) ? "RerEV:: Back Buffer is a valid flip (back) buffer.\n"
+                                                                     : "RerEV:: Back Buffer NOT A FLIP (BACK) BUFFER.\n",
+                   "");
+
+    SetLayout(description.lPitch, static_cast<int32_t>(description.dwHeight),
+              static_cast<int32_t>(description.ddpfPixelFormat.dwRBitMask),
+              static_cast<int32_t>(description.ddpfPixelFormat.dwGBitMask),
+              static_cast<int32_t>(description.ddpfPixelFormat.dwBBitMask));
+
+    GetClientRect(window, &clientRect);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    OffsetRect(&clientRect, origin.x, origin.y);
+    windowX = origin.x;
+    windowY = origin.y;
+
+    active = 1;
+    status = INIT_OK;
     return true;
 }

@@ -85,6 +85,13 @@ bool RerEV::InitWindows()
         if (viewHeight <= 0 || viewHeight > screenHeight) viewHeight = screenHeight;
     }
 
+    // The row table serves views of at most ROW_TABLE_SIZE - 1 rows; a taller view is refused
+    // here, before any window or display mode exists.
+    if (viewHeight >= ROW_TABLE_SIZE) {
+        status = REQSIZE_FAILED;
+        return false;
+    }
+
     clipLeft = 0;
     clipTop = 0;
     clipRight = viewWidth - 1;

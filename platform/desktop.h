@@ -7,10 +7,12 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zelvo::platform {
 
@@ -19,6 +21,20 @@ struct ScreenMode {
     int height = 768;
     int depth = 16;
     bool rgb555 = false; // 16-bit layout 5-5-5 instead of 5-6-5
+};
+
+// The display's memory: what the screen shows, in the desktop's 16-bit pixel format. The
+// primary surface is this memory; a windowed copy to the primary changes what the windows on
+// it show, and a flip swaps it with the back buffer's memory.
+struct ScreenMemory {
+    int width = 0;
+    int height = 0;
+    int pitchBytes = 0;
+    bool rgb555 = false;
+    std::vector<uint8_t> bytes; // pitchBytes * height, black at first
+
+    uint8_t* Row(int y) { return bytes.data() + static_cast<size_t>(y) * pitchBytes; }
+    const uint8_t* Row(int y) const { return bytes.data() + static_cast<size_t>(y) * pitchBytes; }
 };
 
 struct WindowClass {
@@ -62,6 +78,15 @@ struct Desktop {
     int framesLimit = 0; // ZELVO_FRAMES; 0 = no unattended end
     bool closeSent = false;
 
+    // DirectDraw's hold on the display (platform/ddraw.cpp).
+    std::shared_ptr<ScreenMemory> screen; // made for the mode at first use; replaced by a mode change
+    int pitchPadding = 0;                 // bytes added to every new surface's row (tests)
+    const void* primarySurface = nullptr; // the process's one primary surface, if any
+    const void* exclusiveOwner = nullptr; // the DirectDraw object at the exclusive level, if any
+    HWND exclusiveWindow = nullptr;
+    bool modeChangedByApp = false;        // SetDisplayMode replaced the desktop's own mode
+    ScreenMode desktopMode;               // the mode to go back to
+
     Window* Find(HWND handle);
     HWND MainWindow(); // the most recently shown window that still exists, or null
 };
@@ -74,6 +99,37 @@ void ResetDesktop();
 
 // Parses "WIDTHxHEIGHTxDEPTH" with an optional ":555"; false when it does not parse.
 bool ParseScreenMode(const char* text, ScreenMode* mode);
+
+// The screen's memory for the current mode (made at first use).
+ScreenMemory& Screen();
+
+// Replaces the mode (a DirectDraw mode change): new, black screen memory.
+void ChangeScreenMode(const ScreenMode& mode);
+
+// Shows what changed on the screen: every visible window whose client area meets `changed`
+// (screen coordinates) presents its client area through the device.
+void PresentScreen(const RECT& changed);
+void PresentWholeScreen();
+
+// The client area of a window as the screen shows it, copied out (black where it leaves the
+// screen); false for a window that does not exist.
+struct PictureCopy {
+    int width = 0;
+    int height = 0;
+    bool rgb555 = false;
+    std::vector<uint16_t> pixels; // width * height, row by row
+};
+bool CopyWindowPicture(HWND window, PictureCopy* picture);
+
+// What the user did to a window on the real display, as the platform's messages: the client
+// area moved to (x, y) on the screen (WM_MOVE), the window took the focus (activation,
+// WM_SETFOCUS), the application lost it (WM_KILLFOCUS, deactivation).
+void UserMovedWindow(HWND window, int clientX, int clientY);
+void UserActivatedWindow(HWND window);
+void UserDeactivatedApp();
+
+// ZELVO_SCREENSHOT: saves the window's picture as a PNG file; false when it cannot be written.
+bool SavePicturePng(const PictureCopy& picture, const char* path);
 
 } // namespace zelvo::platform
 

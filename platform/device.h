@@ -9,7 +9,31 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <map>
+#include <vector>
+
 namespace zelvo::platform {
+
+// A window's client area as the screen holds it: 16-bit pixels in the desktop's layout (5-6-5,
+// or 5-5-5 with rgb555), rows pitchBytes apart. Valid only during the call that receives it.
+struct Picture {
+    const uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitchBytes = 0;
+    bool rgb555 = false;
+};
+
+// What the headless device keeps of each window's presentations (tests read it).
+struct KeptPicture {
+    int width = 0;
+    int height = 0;
+    bool rgb555 = false;
+    bool fullScreen = false;      // shown as the exclusive full-screen window
+    int presentations = 0;        // how many times the window was presented
+    std::vector<uint16_t> pixels; // the last picture, width * height
+};
 
 class Device {
 public:
@@ -29,10 +53,22 @@ public:
 
     // A top-level window appeared, moved, was shown or hidden, or is gone.
     virtual void WindowChanged(HWND) {}
-    virtual void WindowDestroyed(HWND) {}
+    virtual void WindowDestroyed(HWND window) { kept_.erase(window); }
+
+    // Shows a window's client area. fullScreen: the window owns the display at the exclusive
+    // level with a mode of its own, and the picture is the whole screen after a flip. The
+    // headless device keeps a copy of the picture.
+    virtual void PresentWindow(HWND window, const Picture& picture, bool fullScreen);
+
+    // The headless device's copy of what `window` shows; null when it was never presented (or
+    // the device keeps no copies).
+    virtual const KeptPicture* Kept(HWND window) const;
 
     // Ends the device's work at process exit.
     virtual void Shutdown() {}
+
+private:
+    std::map<HWND, KeptPicture> kept_;
 };
 
 // The process's device, chosen at its first use from ZELVO_DEVICE (default: sdl where a

@@ -1,5 +1,6 @@
 #include "faults.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -39,7 +40,14 @@ const std::pair<const char*, int64_t> RESULT_NAMES[] = {
     {"DDERR_NODIRECTDRAWHW", static_cast<int32_t>(0x88760233u)},
     {"DDERR_PRIMARYSURFACEALREADYEXISTS", static_cast<int32_t>(0x88760234u)},
     {"DDERR_NOEMULATION", static_cast<int32_t>(0x88760235u)},
-    {"DDERR_NODC", static_cast<int32_t>(0x8876024Fu)},
+    {"DDERR_NODC", static_cast<int32_t>(0x8876024Au)},
+    {"DDERR_NOTFOUND", static_cast<int32_t>(0x887600FFu)},
+    {"DDERR_NOTFLIPPABLE", static_cast<int32_t>(0x88760246u)},
+    {"DDERR_NOTLOCKED", static_cast<int32_t>(0x88760248u)},
+    {"DDERR_EXCLUSIVEMODEALREADYSET", static_cast<int32_t>(0x88760245u)},
+    {"DDERR_INVALIDDIRECTDRAWGUID", static_cast<int32_t>(0x88760231u)},
+    {"DDERR_WRONGMODE", static_cast<int32_t>(0x8876024Bu)},
+    {"DDERR_UNSUPPORTED", static_cast<int32_t>(0x80004001u)},
     {"DSERR_ALLOCATED", static_cast<int32_t>(0x8878000Au)},
     {"DSERR_CONTROLUNAVAIL", static_cast<int32_t>(0x8878001Eu)},
     {"DSERR_INVALIDPARAM", static_cast<int32_t>(0x80070057u)},
@@ -139,8 +147,18 @@ bool LookUpResultName(const std::string& name, int64_t* value)
     return false;
 }
 
+namespace {
+std::atomic<void (*)(const char*)> callHook{nullptr};
+} // namespace
+
+void SetCallHook(void (*hook)(const char* operation))
+{
+    callHook = hook;
+}
+
 bool PlannedFault(const char* operation, int64_t* result)
 {
+    if (auto hook = callHook.load()) hook(operation);
     FaultState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     LoadSettingOnce(state);

@@ -26,6 +26,9 @@ int CallCount(const std::string& operation);
 
 void ResetFaultsAndCounts();
 
+// Tests: a function told the name of every call that asks the plan, before the plan answers.
+void SetCallHook(void (*hook)(const char* operation));
+
 // A result name known to the plan ("DDERR_SURFACELOST"), or false.
 bool LookUpResultName(const std::string& name, int64_t* value);
 

@@ -1,6 +1,8 @@
 #include "testing.h"
 
+#include "device.h"
 #include "faults.h"
+#include "surfaces.h"
 
 namespace zelvo::platform::testing {
 std::vector<MessageBoxRecord>& MessageBoxLogForTests();
@@ -12,6 +14,7 @@ void ResetDesktop()
 {
     platform::ResetDesktop();
     platform::ResetFaultsAndCounts();
+    platform::DirectXEvents().clear();
 }
 
 void SetDesktopMode(const platform::ScreenMode& mode)
@@ -47,6 +50,51 @@ void SetFramesLimit(int frames)
     desktop.framesLimit = frames;
     desktop.emptyPolls = 0;
     desktop.closeSent = false;
+}
+
+} // namespace zelvo::testing
+
+namespace zelvo::testing {
+
+void SetPitchPadding(int bytes)
+{
+    platform::TheDesktop().pitchPadding = bytes;
+}
+
+void LoseSurfaces()
+{
+    platform::LoseAllSurfaces();
+}
+
+ShownPicture WindowPicture(HWND window)
+{
+    ShownPicture shown;
+    if (const platform::KeptPicture* kept = platform::CurrentDevice().Kept(window)) {
+        shown.width = kept->width;
+        shown.height = kept->height;
+        shown.rgb555 = kept->rgb555;
+        shown.fullScreen = kept->fullScreen;
+        shown.presentations = kept->presentations;
+        shown.pixels = kept->pixels;
+    }
+    return shown;
+}
+
+std::vector<uint16_t> ScreenUnderWindow(HWND window)
+{
+    platform::PictureCopy copy;
+    platform::CopyWindowPicture(window, &copy);
+    return copy.pixels;
+}
+
+void SetCallHook(void (*hook)(const char* operation))
+{
+    platform::SetCallHook(hook);
+}
+
+const std::vector<std::string>& DirectXEvents()
+{
+    return platform::DirectXEvents();
 }
 
 } // namespace zelvo::testing

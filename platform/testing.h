@@ -55,6 +55,36 @@ void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Sets how many empty looks at the queue end the run (ZELVO_FRAMES); 0 for never.
 void SetFramesLimit(int frames);
 
+// Surfaces made from now on (and the screen, when it is next made) get rows `bytes` longer
+// than their width needs: a pitch of 1664 bytes for an 800-pixel surface with 64.
+void SetPitchPadding(int bytes);
+
+// Every DirectDraw surface becomes lost, as when another program takes the display.
+void LoseSurfaces();
+
+// What the headless device shows in a window: its last presented picture and how many times
+// it was presented. presentations is 0 (and pixels empty) for a window never presented.
+struct ShownPicture {
+    int width = 0;
+    int height = 0;
+    bool rgb555 = false;
+    bool fullScreen = false;
+    int presentations = 0;
+    std::vector<uint16_t> pixels; // width * height, row by row
+};
+ShownPicture WindowPicture(HWND window);
+
+// The screen's pixels under a window's client area right now (whatever the device).
+std::vector<uint16_t> ScreenUnderWindow(HWND window);
+
+// Called with the platform name of every call that asks the fault plan, before its work
+// (DirectDrawCreate, IDirectDraw::CreateSurface ...); null to stop.
+void SetCallHook(void (*hook)(const char* operation));
+
+// What the DirectX objects did that their interfaces do not show, in order:
+// "Release back buffer -> 0", "destroyed primary", "Release DirectDraw -> 0" ...
+const std::vector<std::string>& DirectXEvents();
+
 } // namespace zelvo::testing
 
 #endif

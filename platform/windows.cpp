@@ -5,8 +5,15 @@
 // is empty, and the messages the platform sends synchronously: creation (WM_NCCREATE,
 // WM_CREATE, WM_SIZE, WM_MOVE), the first showing (WM_SHOWWINDOW, WM_ACTIVATEAPP,
 // WM_ACTIVATE, WM_SETFOCUS), UpdateWindow (WM_PAINT), DestroyWindow (WM_KILLFOCUS,
-// WM_DESTROY, WM_NCDESTROY). What they leave out: child windows, menus, resources, timers,
-// window text, non-client messages beyond creation, and filtered PeekMessageA ranges.
+// WM_DESTROY, WM_NCDESTROY). WM_MOVE always carries the client area's screen position. The
+// user's moves, focus changes and closes on the real display come in through the device
+// (UserMovedWindow ..., WM_CLOSE posted). What they leave out: child windows, menus,
+// resources, timers, window text, non-client messages beyond creation, overlapping windows
+// (every window shows its own client area of the screen), and filtered PeekMessageA ranges.
+//
+// The screen's memory lives here too: the primary surface of DirectDraw is this memory, and
+// PresentScreen hands each window's client area to the device.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -140,8 +147,145 @@ Desktop& TheDesktop()
 
 void ResetDesktop()
 {
+    if (DesktopSlot())
+        for (auto& [handle, window] : DesktopSlot()->windows) CurrentDevice().WindowDestroyed(handle);
     DesktopSlot().reset();
     MessageBoxLog().clear();
+}
+
+ScreenMemory& Screen()
+{
+    Desktop& desktop = TheDesktop();
+    if (!desktop.screen) {
+        auto screen = std::make_shared<ScreenMemory>();
+        screen->width = desktop.mode.width;
+        screen->height = desktop.mode.height;
+        screen->pitchBytes = desktop.mode.width * 2 + desktop.pitchPadding;
+        screen->rgb555 = desktop.mode.rgb555;
+        screen->bytes.assign(static_cast<size_t>(screen->pitchBytes) * screen->height, 0);
+        desktop.screen = std::move(screen);
+    }
+    return *desktop.screen;
+}
+
+void ChangeScreenMode(const ScreenMode& mode)
+{
+    Desktop& desktop = TheDesktop();
+    desktop.mode = mode;
+    desktop.screen.reset();
+    Screen();
+}
+
+namespace {
+
+bool Intersect(const RECT& a, const RECT& b, RECT* out)
+{
+    out->left = a.left > b.left ? a.left : b.left;
+    out->top = a.top > b.top ? a.top : b.top;
+    out->right = a.right < b.right ? a.right : b.right;
+    out->bottom = a.bottom < b.bottom ? a.bottom : b.bottom;
+    return out->left < out->right && out->top < out->bottom;
+}
+
+void Present(Desktop& desktop, Window* window)
+{
+    ScreenMemory& screen = Screen();
+    const RECT client = window->Client();
+    const RECT whole = {0, 0, screen.width, screen.height};
+    RECT shown;
+    Picture picture;
+    picture.rgb555 = screen.rgb555;
+    picture.pitchBytes = screen.pitchBytes;
+    picture.width = client.right - client.left;
+    picture.height = client.bottom - client.top;
+    if (picture.width <= 0 || picture.height <= 0) return;
+    if (Intersect(client, whole, &shown) && shown.left == client.left && shown.top == client.top &&
+        shown.right == client.right && shown.bottom == client.bottom) {
+        picture.pixels = screen.Row(client.top) + client.left * 2;
+        CurrentDevice().PresentWindow(window->handle, picture, desktop.exclusiveWindow == window->handle);
+        return;
+    }
+    // A window that leaves the screen shows black beyond its edge.
+    PictureCopy copy;
+    CopyWindowPicture(window->handle, &copy);
+    picture.pixels = reinterpret_cast<const uint8_t*>(copy.pixels.data());
+    picture.pitchBytes = copy.width * 2;
+    CurrentDevice().PresentWindow(window->handle, picture, desktop.exclusiveWindow == window->handle);
+}
+
+} // namespace
+
+void PresentScreen(const RECT& changed)
+{
+    Desktop& desktop = TheDesktop();
+    for (auto& [handle, window] : desktop.windows) {
+        if (!window->visible) continue;
+        RECT overlap;
+        if (Intersect(window->Client(), changed, &overlap)) Present(desktop, window.get());
+    }
+}
+
+void PresentWholeScreen()
+{
+    const ScreenMemory& screen = Screen();
+    PresentScreen({0, 0, screen.width, screen.height});
+}
+
+bool CopyWindowPicture(HWND handle, PictureCopy* picture)
+{
+    Window* window = TheDesktop().Find(handle);
+    if (!window) return false;
+    const ScreenMemory& screen = Screen();
+    const RECT client = window->Client();
+    picture->width = client.right - client.left;
+    picture->height = client.bottom - client.top;
+    picture->rgb555 = screen.rgb555;
+    picture->pixels.assign(static_cast<size_t>(picture->width) * picture->height, 0);
+    for (int y = 0; y < picture->height; ++y) {
+        const int sy = client.top + y;
+        if (sy < 0 || sy >= screen.height) continue;
+        const uint16_t* row = reinterpret_cast<const uint16_t*>(screen.Row(sy));
+        for (int x = 0; x < picture->width; ++x) {
+            const int sx = client.left + x;
+            if (sx >= 0 && sx < screen.width) picture->pixels[static_cast<size_t>(y) * picture->width + x] = row[sx];
+        }
+    }
+    return true;
+}
+
+void UserMovedWindow(HWND handle, int clientX, int clientY)
+{
+    Desktop& desktop = TheDesktop();
+    Window* window = desktop.Find(handle);
+    if (!window) return;
+    const RECT client = window->Client();
+    if (client.left == clientX && client.top == clientY) return;
+    OffsetRect(&window->outer, clientX - client.left, clientY - client.top);
+    Send(window, WM_MOVE, 0, PointParam(clientX, clientY));
+}
+
+void UserActivatedWindow(HWND handle)
+{
+    Desktop& desktop = TheDesktop();
+    if (Window* window = desktop.Find(handle)) Activate(desktop, window);
+}
+
+void UserDeactivatedApp()
+{
+    Desktop& desktop = TheDesktop();
+    const HWND foreground = desktop.foreground;
+    if (Window* focus = desktop.Find(desktop.focus)) {
+        desktop.focus = nullptr;
+        Send(focus, WM_KILLFOCUS, 0, 0);
+    }
+    if (Window* window = desktop.Find(foreground)) Send(window, WM_ACTIVATE, WA_INACTIVE, 0);
+    desktop.foreground = nullptr;
+    if (desktop.appActive) {
+        desktop.appActive = false;
+        Window* window = desktop.Find(foreground);
+        if (!window) window = desktop.Find(desktop.MainWindow());
+        if (window) Send(window, WM_ACTIVATEAPP, FALSE, 0);
+    }
 }
 
 bool ParseScreenMode(const char* text, ScreenMode* mode)
@@ -340,6 +484,13 @@ BOOL WINAPI DestroyWindow(HWND handle)
     Desktop& desktop = TheDesktop();
     Window* window = desktop.Find(handle);
     if (!window) return FALSE;
+    const char* screenshot = getenv("ZELVO_SCREENSHOT");
+    if (screenshot && *screenshot && handle == desktop.MainWindow()) {
+        PictureCopy picture;
+        CopyWindowPicture(handle, &picture);
+        if (!SavePicturePng(picture, screenshot))
+            fprintf(stderr, "zelvo: ZELVO_SCREENSHOT=%s could not be written\n", screenshot);
+    }
     if (desktop.focus == handle) {
         desktop.focus = nullptr;
         Send(window, WM_KILLFOCUS, 0, 0);

@@ -1,7 +1,9 @@
-// The headless device: no display, no input, message boxes answered OK at once.
+// The headless device: no display, no input, message boxes answered OK at once, and a copy
+// of every window's last picture kept in memory for tests.
 #include <platform/device.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace zelvo::platform {
@@ -20,6 +22,26 @@ void Device::ShowMessageBox(const char* caption, const char* text)
     }
     fprintf(stderr, "zelvo: message box \"%s\": %s\n", caption, oneLine.c_str());
     fflush(stderr);
+}
+
+void Device::PresentWindow(HWND window, const Picture& picture, bool fullScreen)
+{
+    KeptPicture& kept = kept_[window];
+    kept.width = picture.width;
+    kept.height = picture.height;
+    kept.rgb555 = picture.rgb555;
+    kept.fullScreen = fullScreen;
+    ++kept.presentations;
+    kept.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+    for (int y = 0; y < picture.height; ++y)
+        memcpy(kept.pixels.data() + static_cast<size_t>(y) * picture.width,
+               picture.pixels + static_cast<size_t>(y) * picture.pitchBytes, static_cast<size_t>(picture.width) * 2);
+}
+
+const KeptPicture* Device::Kept(HWND window) const
+{
+    auto it = kept_.find(window);
+    return it == kept_.end() ? nullptr : &it->second;
 }
 
 } // namespace zelvo::platform

@@ -37,6 +37,7 @@ typedef uint16_t ATOM;
 typedef DWORD COLORREF;
 typedef DWORD* LPDWORD;
 typedef LONG* LPLONG;
+typedef uint32_t ULONG; // 32 bits, as on Windows (not the host's unsigned long)
 
 #ifndef TRUE
 #define TRUE 1
@@ -66,6 +67,27 @@ typedef HANDLE HGDIOBJ;
 #define FAILED(hr) (((HRESULT)(hr)) < 0)
 
 // ---- Structures -------------------------------------------------------------------------
+// Globally unique identifiers (guiddef.h); DirectDraw and DirectSound take one to pick a
+// driver, null for the default.
+typedef struct _GUID {
+    DWORD Data1;
+    WORD Data2;
+    WORD Data3;
+    BYTE Data4[8];
+} GUID, *LPGUID;
+typedef const GUID* LPCGUID;
+
+// The base of the DirectX interfaces (unknwn.h): reference counting only. QueryInterface is
+// left out: the engine never asks one object for another interface.
+struct IUnknown {
+    virtual ULONG AddRef() = 0;
+    virtual ULONG Release() = 0; // the new reference count; the object is gone at 0
+
+protected:
+    ~IUnknown() = default;
+};
+typedef IUnknown* LPUNKNOWN;
+
 typedef struct tagPOINT { LONG x; LONG y; } POINT, *LPPOINT;
 typedef struct tagRECT { LONG left; LONG top; LONG right; LONG bottom; } RECT, *LPRECT;
 typedef const RECT* LPCRECT;

@@ -1,0 +1,80 @@
+// The frame cycle: lock the back buffer for pixel drawing, unlock it, present it (a flip in
+// full screen, a copy to the client area's place on the desktop in a window), and release the
+// DirectDraw objects at the end of the run. Lock, flip and copy all wait for the hardware, so
+// a frame never retries.
+#include "rerev.h"
+
+#include <cstring>
+
+bool RerEV::ViewLock()
+{
+    if (!backSurface) return false; // before start-up built the surfaces, or after CleanUp
+    DDSURFACEDESC description;
+    memset(&description, 0, sizeof description);
+    description.dwSize = sizeof(DDSURFACEDESC);
+    if (backSurface->Lock(nullptr, &description, DDLOCK_WAIT, nullptr) != DD_OK) {
+        status = LOCK_FAILED;
+        ShowError();
+        return false;
+    }
+    backBits = static_cast<uint8_t*>(description.lpSurface);
+    return true;
+}
+
+int32_t RerEV::ViewUnlock()
+{
+    if (backSurface) backSurface->Unlock(nullptr);
+    return 1;
+}
+
+int32_t RerEV::ViewUpdate()
+{
+    if (active != 1) return 1;
+    if (GetForegroundWindow() != window) return 1;
+    if (!primarySurface || !backSurface) return 1;
+
+    if (fullscreen == 1) {
+        primarySurface->Flip(nullptr, DDFLIP_WAIT);
+        // A lost frame is simply not seen; the next one finds the surfaces back.
+        if (primarySurface->IsLost() == DDERR_SURFACELOST) primarySurface->Restore();
+        return 1;
+    }
+
+    const HRESULT result = primarySurface->BltFast(windowX, windowY, backSurface, nullptr, DDBLTFAST_WAIT);
+    if (result == DD_OK) return 1;
+    if (result == DDERR_WASSTILLDRAWING) return 0;
+    if (result == DDERR_SURFACELOST) {
+        MessageBoxA(window, "<RerEV::ViewUpdate> Error: Surface Lost", "", MB_OK);
+        if (primarySurface->Restore() != DD_OK) return 0;
+        if (backSurface->Restore() != DD_OK) return 0;
+        return 1;
+    }
+    // Other copy errors (a window partly off the screen) leave the frame unshown.
+    return 1;
+}
+
+bool RerEV::CloseDirectDraw()
+{
+    if (backSurface) {
+        backSurface->Release();
+        backSurface = nullptr;
+    }
+    if (primarySurface) {
+        primarySurface->Release();
+        primarySurface = nullptr;
+    }
+    if (directDraw) {
+        directDraw->Release();
+        directDraw = nullptr;
+    }
+    return true;
+}
+
+bool RerEV::CleanUp()
+{
+    if (!CloseDirectDraw()) {
+        debugLog.Write("RerEV::CleanUp: Unable to close Direct Draw.\n", "");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,69 @@
+// DirectSound on the virtual desktop.
+//
+// What it gives so far: DirectSoundCreate for the default device (a device GUID fails with
+// DSERR_NODRIVER), no aggregation; IDirectSound::SetCooperativeLevel with an existing window
+// and one of the four documented levels; Release with reference counts. Both calls whose
+// results the engine tests ask the fault plan first ("DirectSoundCreate",
+// "IDirectSound::SetCooperativeLevel").
+//
+// What it leaves out, for now: sound buffers and the mixer (CreateSoundBuffer and
+// IDirectSoundBuffer join this file), the primary buffer's format, speaker configuration and
+// device enumeration. No audio device is opened here, so the object can be made on a machine
+// without sound.
+#include <dsound.h>
+
+#include <string>
+
+#include "desktop.h"
+#include "faults.h"
+#include "surfaces.h"
+
+namespace zelvo::platform {
+
+namespace {
+
+constexpr HRESULT NO_AGGREGATION = static_cast<HRESULT>(0x80040110u); // CLASS_E_NOAGGREGATION
+
+class DirectSoundObject final : public IDirectSound {
+public:
+    ULONG AddRef() override { return ++refs_; }
+
+    ULONG Release() override
+    {
+        int64_t ignored = 0;
+        PlannedFault("IDirectSound::Release", &ignored);
+        const ULONG left = refs_ > 0 ? --refs_ : 0;
+        DirectXEvents().push_back("Release DirectSound -> " + std::to_string(left));
+        if (left == 0) delete this;
+        return left;
+    }
+
+    HRESULT SetCooperativeLevel(HWND window, DWORD level) override
+    {
+        int64_t planned = 0;
+        if (PlannedFault("IDirectSound::SetCooperativeLevel", &planned)) return static_cast<HRESULT>(planned);
+        if (!window || !TheDesktop().Find(window)) return DSERR_INVALIDPARAM;
+        if (level < DSSCL_NORMAL || level > DSSCL_WRITEPRIMARY) return DSERR_INVALIDPARAM;
+        level_ = level;
+        return DS_OK;
+    }
+
+private:
+    ULONG refs_ = 1;
+    DWORD level_ = 0;
+};
+
+} // namespace
+
+} // namespace zelvo::platform
+
+HRESULT WINAPI DirectSoundCreate(LPCGUID device, LPDIRECTSOUND* directSound, LPUNKNOWN outer)
+{
+    int64_t planned = 0;
+    if (zelvo::platform::PlannedFault("DirectSoundCreate", &planned)) return static_cast<HRESULT>(planned);
+    if (!directSound) return DSERR_INVALIDPARAM;
+    if (device) return DSERR_NODRIVER;
+    if (outer) return zelvo::platform::NO_AGGREGATION;
+    *directSound = new zelvo::platform::DirectSoundObject();
+    return DS_OK;
+}

@@ -629,6 +629,8 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 
 int WINAPI GetSystemMetrics(int index)
 {
+    int planned;
+    if (Planned("GetSystemMetrics", &planned)) return planned;
     const ScreenMode& mode = TheDesktop().mode;
     switch (index) {
     case SM_CXSCREEN: return mode.width;
@@ -655,6 +657,8 @@ int WINAPI ReleaseDC(HWND, HDC dc)
 
 int WINAPI GetDeviceCaps(HDC dc, int index)
 {
+    int planned;
+    if (Planned("GetDeviceCaps", &planned)) return planned;
     if (dc != &screenDC) return 0;
     return index == BITSPIXEL ? TheDesktop().mode.depth : 0;
 }

@@ -11,10 +11,10 @@ namespace {
 std::string scenario;
 int frames = 0;
 
-// The window stage alone, marked started: enough for the loop without a display.
-void StartWindowOnly()
+// A complete start, as every game makes it.
+void Start()
 {
-    if (Zelvo.WindowStart()) Zelvo.status = INIT_OK;
+    Zelvo.Initialize(false, 800, 500);
 }
 
 } // namespace
@@ -25,11 +25,7 @@ void initialize()
     scenario = chosen ? chosen : "";
     printf("initialize\n");
     if (scenario == "no_init") return;
-    if (scenario == "initialize") {
-        Zelvo.Initialize(false, 800, 500);
-        return;
-    }
-    StartWindowOnly();
+    Start();
 }
 
 void playFrame()

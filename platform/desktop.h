@@ -131,6 +131,10 @@ void UserDeactivatedApp();
 // ZELVO_SCREENSHOT: saves the window's picture as a PNG file; false when it cannot be written.
 bool SavePicturePng(const PictureCopy& picture, const char* path);
 
+// Saves the main window's picture where ZELVO_SCREENSHOT says: when the main window is
+// destroyed, and at the process end for a main window still open (a game that quit).
+void SaveScreenshot();
+
 } // namespace zelvo::platform
 
 #endif

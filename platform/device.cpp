@@ -1,5 +1,7 @@
 #include "device.h"
 
+#include "desktop.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +39,7 @@ Device& CurrentDevice()
 
 void ShutdownDevice()
 {
+    SaveScreenshot();
     if (chosen) chosen->Shutdown();
 }
 

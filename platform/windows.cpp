@@ -27,10 +27,12 @@ namespace zelvo::platform {
 
 namespace {
 
+// Never destroyed: the process-end steps (screenshot, device shutdown) still use it after
+// static destruction has begun.
 std::unique_ptr<Desktop>& DesktopSlot()
 {
-    static std::unique_ptr<Desktop> desktop;
-    return desktop;
+    static auto* desktop = new std::unique_ptr<Desktop>();
+    return *desktop;
 }
 
 std::vector<testing::MessageBoxRecord>& MessageBoxLog()
@@ -251,6 +253,16 @@ bool CopyWindowPicture(HWND handle, PictureCopy* picture)
         }
     }
     return true;
+}
+
+void SaveScreenshot()
+{
+    const char* path = getenv("ZELVO_SCREENSHOT");
+    const HWND main = TheDesktop().MainWindow();
+    if (!path || !*path || !main) return;
+    PictureCopy picture;
+    CopyWindowPicture(main, &picture);
+    if (!SavePicturePng(picture, path)) fprintf(stderr, "zelvo: ZELVO_SCREENSHOT=%s could not be written\n", path);
 }
 
 void UserMovedWindow(HWND handle, int clientX, int clientY)
@@ -484,13 +496,7 @@ BOOL WINAPI DestroyWindow(HWND handle)
     Desktop& desktop = TheDesktop();
     Window* window = desktop.Find(handle);
     if (!window) return FALSE;
-    const char* screenshot = getenv("ZELVO_SCREENSHOT");
-    if (screenshot && *screenshot && handle == desktop.MainWindow()) {
-        PictureCopy picture;
-        CopyWindowPicture(handle, &picture);
-        if (!SavePicturePng(picture, screenshot))
-            fprintf(stderr, "zelvo: ZELVO_SCREENSHOT=%s could not be written\n", screenshot);
-    }
+    if (handle == desktop.MainWindow()) SaveScreenshot();
     if (desktop.focus == handle) {
         desktop.focus = nullptr;
         Send(window, WM_KILLFOCUS, 0, 0);

@@ -1,15 +1,43 @@
-// The SDL device: real message boxes now; windows, input and audio join it as the display,
-// input and sound layers grow.
+// The SDL device: every visible top-level window of the virtual desktop is a real window
+// showing its client area, the exclusive full-screen window is a real full-screen window, the
+// user's close, moves and focus come back as the platform's messages, and message boxes are
+// real ones.
+//
+// Presentation, the largest cost of a windowed frame, takes the fastest path SDL has for a
+// 16-bit picture:
+// - In a window: SDL's window surface with SDL_FRAMEBUFFER_ACCELERATION=0, which on X11 is a
+//   shared-memory image the server copies from. When the surface has the desktop's own 16-bit
+//   layout (an X server at depth 16) the rows are copied straight in; otherwise, and when
+//   ZELVO_SCALE=N asks for whole-pixel enlargement, SDL's blitter converts or scales. No vsync:
+//   a window's frames run as fast as the game draws them.
+// - Full screen: an SDL full-screen window with a renderer (vsync on) and a streaming texture in
+//   the desktop's 16-bit layout, scaled to fit the display with its aspect ratio kept.
+//
+// What it leaves out for now: keyboard and mouse input, and overlapping windows (each window is
+// its own real window; the desktop never stacks them).
+#include <platform/desktop.h>
 #include <platform/device.h>
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 
 namespace zelvo::platform {
 
 namespace {
+
+int ScaleSetting()
+{
+    const char* setting = getenv("ZELVO_SCALE");
+    if (!setting || !*setting) return 1;
+    const int scale = atoi(setting);
+    if (scale >= 1 && scale <= 16) return scale;
+    fprintf(stderr, "zelvo: ZELVO_SCALE=%s ignored (expected a whole number from 1 to 16)\n", setting);
+    return 1;
+}
 
 class SdlDevice : public Device {
 public:
@@ -31,7 +59,196 @@ public:
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
     }
 
-    void Shutdown() override { SDL_Quit(); }
+    void PollEvents() override
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) {
+                if (HWND main = TheDesktop().MainWindow()) PostMessageA(main, WM_CLOSE, 0, 0);
+                continue;
+            }
+            if (event.type != SDL_WINDOWEVENT) continue;
+            const HWND handle = HandleOf(event.window.windowID);
+            if (!handle) continue;
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                PostMessageA(handle, WM_CLOSE, 0, 0);
+                break;
+            case SDL_WINDOWEVENT_MOVED:
+                if (!shown_[handle].fullScreen) UserMovedWindow(handle, event.window.data1, event.window.data2);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                UserActivatedWindow(handle);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                UserDeactivatedApp();
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                // The screen still holds the window's picture; show it again.
+                if (Window* window = TheDesktop().Find(handle)) PresentScreen(window->Client());
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    void WindowChanged(HWND handle) override
+    {
+        Window* window = TheDesktop().Find(handle);
+        if (!window) return;
+        auto it = shown_.find(handle);
+        if (!window->visible) {
+            if (it != shown_.end()) SDL_HideWindow(it->second.window);
+            return;
+        }
+        const RECT client = window->Client();
+        const int width = (client.right - client.left) * scale_;
+        const int height = (client.bottom - client.top) * scale_;
+        if (width <= 0 || height <= 0) return;
+        if (it == shown_.end()) {
+            Shown shown;
+            shown.window = SDL_CreateWindow("Zelvo", client.left, client.top, width, height, SDL_WINDOW_SHOWN);
+            if (!shown.window) {
+                fprintf(stderr, "zelvo: the SDL device cannot open a window: %s\n", SDL_GetError());
+                return;
+            }
+            shown_[handle] = shown;
+            return;
+        }
+        Shown& shown = it->second;
+        if (shown.fullScreen) return;
+        SDL_SetWindowPosition(shown.window, client.left, client.top);
+        SDL_SetWindowSize(shown.window, width, height);
+        SDL_ShowWindow(shown.window);
+    }
+
+    void WindowDestroyed(HWND handle) override
+    {
+        auto it = shown_.find(handle);
+        if (it != shown_.end()) {
+            Close(it->second);
+            shown_.erase(it);
+        }
+        Device::WindowDestroyed(handle);
+    }
+
+    void PresentWindow(HWND handle, const Picture& picture, bool fullScreen) override
+    {
+        auto it = shown_.find(handle);
+        if (it == shown_.end()) {
+            WindowChanged(handle);
+            it = shown_.find(handle);
+            if (it == shown_.end()) return;
+        }
+        Shown& shown = it->second;
+        const Uint32 format = picture.rgb555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
+        if (fullScreen) PresentFullScreen(handle, shown, picture, format);
+        else PresentInWindow(handle, shown, picture, format);
+    }
+
+    void Shutdown() override
+    {
+        for (auto& [handle, shown] : shown_) Close(shown);
+        shown_.clear();
+        SDL_Quit();
+    }
+
+private:
+    struct Shown {
+        SDL_Window* window = nullptr;
+        SDL_Renderer* renderer = nullptr; // full screen only
+        SDL_Texture* texture = nullptr;
+        bool fullScreen = false;
+        int textureWidth = 0;
+        int textureHeight = 0;
+        Uint32 textureFormat = 0;
+    };
+
+    static void Close(Shown& shown)
+    {
+        if (shown.texture) SDL_DestroyTexture(shown.texture);
+        if (shown.renderer) SDL_DestroyRenderer(shown.renderer);
+        if (shown.window) SDL_DestroyWindow(shown.window);
+        shown = Shown();
+    }
+
+    HWND HandleOf(Uint32 id)
+    {
+        for (auto& [handle, shown] : shown_)
+            if (shown.window && SDL_GetWindowID(shown.window) == id) return handle;
+        return nullptr;
+    }
+
+    void PresentInWindow(HWND handle, Shown& shown, const Picture& picture, Uint32 format)
+    {
+        if (shown.fullScreen) {
+            // Back from full screen: a plain window again.
+            Close(shown);
+            shown_.erase(handle);
+            WindowChanged(handle);
+            auto it = shown_.find(handle);
+            if (it == shown_.end()) return;
+            return PresentInWindow(handle, it->second, picture, format);
+        }
+        SDL_Surface* surface = SDL_GetWindowSurface(shown.window);
+        if (!surface) return;
+        if (scale_ == 1 && surface->format->format == format && surface->w == picture.width &&
+            surface->h == picture.height) {
+            if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+            auto* to = static_cast<uint8_t*>(surface->pixels);
+            const size_t rowBytes = static_cast<size_t>(picture.width) * 2;
+            if (surface->pitch == picture.pitchBytes && static_cast<size_t>(picture.pitchBytes) == rowBytes) {
+                memcpy(to, picture.pixels, rowBytes * picture.height);
+            } else {
+                for (int y = 0; y < picture.height; ++y)
+                    memcpy(to + static_cast<size_t>(y) * surface->pitch,
+                           picture.pixels + static_cast<size_t>(y) * picture.pitchBytes, rowBytes);
+            }
+            if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        } else {
+            SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture.pixels), picture.width,
+                                                                     picture.height, 16, picture.pitchBytes, format);
+            if (!source) return;
+            SDL_Rect target = {0, 0, picture.width * scale_, picture.height * scale_};
+            if (scale_ == 1) SDL_BlitSurface(source, nullptr, surface, &target);
+            else SDL_BlitScaled(source, nullptr, surface, &target);
+            SDL_FreeSurface(source);
+        }
+        SDL_UpdateWindowSurface(shown.window);
+    }
+
+    void PresentFullScreen(HWND, Shown& shown, const Picture& picture, Uint32 format)
+    {
+        if (!shown.fullScreen) {
+            Close(shown);
+            shown.window = SDL_CreateWindow("Zelvo", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, picture.width,
+                                            picture.height, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN);
+            if (!shown.window) return;
+            shown.renderer = SDL_CreateRenderer(shown.window, -1, SDL_RENDERER_PRESENTVSYNC);
+            if (!shown.renderer) shown.renderer = SDL_CreateRenderer(shown.window, -1, 0);
+            if (!shown.renderer) return;
+            shown.fullScreen = true;
+        }
+        if (!shown.renderer) return;
+        if (!shown.texture || shown.textureWidth != picture.width || shown.textureHeight != picture.height ||
+            shown.textureFormat != format) {
+            if (shown.texture) SDL_DestroyTexture(shown.texture);
+            shown.texture = SDL_CreateTexture(shown.renderer, format, SDL_TEXTUREACCESS_STREAMING, picture.width, picture.height);
+            if (!shown.texture) return;
+            shown.textureWidth = picture.width;
+            shown.textureHeight = picture.height;
+            shown.textureFormat = format;
+            SDL_RenderSetLogicalSize(shown.renderer, picture.width, picture.height);
+        }
+        SDL_UpdateTexture(shown.texture, nullptr, picture.pixels, picture.pitchBytes);
+        SDL_RenderClear(shown.renderer);
+        SDL_RenderCopy(shown.renderer, shown.texture, nullptr, nullptr);
+        SDL_RenderPresent(shown.renderer);
+    }
+
+    std::map<HWND, Shown> shown_;
+    int scale_ = ScaleSetting();
 };
 
 } // namespace
@@ -43,6 +260,9 @@ Device* OpenSdlDevice()
     const char* display = getenv("DISPLAY");
     const char* wayland = getenv("WAYLAND_DISPLAY");
     if ((!display || !*display) && (!wayland || !*wayland)) return nullptr;
+    // The window surface in system memory, shown by the display server: several times faster
+    // than a streaming texture where there is no GPU, and as fast where there is one.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
     // Never destroyed: the device is still needed by the exit handlers.
     static SdlDevice* const device = new SdlDevice;

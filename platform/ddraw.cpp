@@ -267,14 +267,21 @@ HRESULT Surface::BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE sourceInterface, 
     const int64_t height = from.bottom - from.top;
     if (static_cast<int64_t>(x) + width > width_ || static_cast<int64_t>(y) + height > height_)
         return DDERR_INVALIDRECT;
-    uint8_t* to = Pixels();
+    const bool toScreen = kind_ == Kind::Primary && screen_ == TheDesktop().screen;
     const uint8_t* in = source->Pixels();
-    const int toPitch = Pitch();
     const int inPitch = source->Pitch();
+    in += from.top * inPitch + from.left * 2;
+    // A frame for exactly a window's client area goes straight to the device's buffer for it.
+    if (toScreen && source->kind_ != Kind::Primary &&
+        CopyToWindowDirectly(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height),
+                             in, inPitch))
+        return DD_OK;
+    if (toScreen || source->kind_ == Kind::Primary) SyncScreen();
+    uint8_t* to = Pixels();
+    const int toPitch = Pitch();
     for (int64_t row = 0; row < height; ++row)
-        memmove(to + (y + row) * toPitch + x * 2, in + (from.top + row) * inPitch + from.left * 2,
-                static_cast<size_t>(width) * 2);
-    if (kind_ == Kind::Primary && screen_ == TheDesktop().screen)
+        memmove(to + (y + row) * toPitch + x * 2, in + row * inPitch, static_cast<size_t>(width) * 2);
+    if (toScreen)
         PresentScreen({static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + width),
                        static_cast<LONG>(y + height)});
     return DD_OK;
@@ -290,6 +297,7 @@ HRESULT Surface::Flip(LPDIRECTDRAWSURFACE target, DWORD)
     if (lost_ || back_->lost_) return DDERR_SURFACELOST;
     if (Busy() || back_->Busy()) return DDERR_SURFACEBUSY;
     if (screen_ != TheDesktop().screen) return DDERR_WRONGMODE;
+    SyncScreen();
     screen_->bytes.swap(back_->bytes_);
     PresentWholeScreen();
     return DD_OK;
@@ -313,6 +321,7 @@ HRESULT Surface::GetDC(HDC* dc)
     if (!dc) return DDERR_INVALIDPARAMS;
     if (lost_) return DDERR_SURFACELOST;
     if (Busy()) return DDERR_SURFACEBUSY;
+    if (kind_ == Kind::Primary) SyncScreen();
     dcOut_ = true;
     *dc = &dc_;
     return DD_OK;
@@ -364,6 +373,7 @@ HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC description, DWORD, HANDLE ev
     if (rect || event || !description || description->dwSize != sizeof(DDSURFACEDESC)) return DDERR_INVALIDPARAMS;
     if (lost_) return DDERR_SURFACELOST;
     if (Busy()) return DDERR_SURFACEBUSY;
+    if (kind_ == Kind::Primary) SyncScreen();
     Describe(description);
     description->dwFlags |= DDSD_LPSURFACE;
     description->lpSurface = Pixels();

@@ -86,6 +86,9 @@ struct Desktop {
     HWND exclusiveWindow = nullptr;
     bool modeChangedByApp = false;        // SetDisplayMode replaced the desktop's own mode
     ScreenMode desktopMode;               // the mode to go back to
+    // A window whose client area's newest pixels are in the device's window buffer rather
+    // than in the screen's memory (the direct path of a windowed copy; SyncScreen undoes it).
+    HWND heldByDevice = nullptr;
 
     Window* Find(HWND handle);
     HWND MainWindow(); // the most recently shown window that still exists, or null
@@ -105,6 +108,15 @@ ScreenMemory& Screen();
 
 // Replaces the mode (a DirectDraw mode change): new, black screen memory.
 void ChangeScreenMode(const ScreenMode& mode);
+
+// Brings the screen's memory up to date where the device holds a window's newest pixels.
+// Everything that reads the screen calls it first.
+void SyncScreen();
+
+// A copy of `source` rows to (x, y) on the screen that covers a visible window's client area
+// exactly, made straight into the device's buffer for that window and shown; false when the
+// device cannot take it that way (the caller then copies to the screen's memory).
+bool CopyToWindowDirectly(int x, int y, int width, int height, const uint8_t* source, int sourcePitch);
 
 // Shows what changed on the screen: every visible window whose client area meets `changed`
 // (screen coordinates) presents its client area through the device.

@@ -64,6 +64,17 @@ public:
     // the device keeps no copies).
     virtual const KeptPicture* Kept(HWND window) const;
 
+    // The window's own pixel memory, when the device shows a width x height picture in the
+    // given 16-bit layout from it unconverted and unscaled; null when it cannot (the headless
+    // device never can). The desktop then copies a frame straight there instead of through the
+    // screen's memory, and ShowWindowBuffer shows it. The memory keeps its pixels until the
+    // window is moved, resized, hidden or destroyed (the desktop copies them back first).
+    virtual uint8_t* WindowBuffer(HWND, int /*width*/, int /*height*/, bool /*rgb555*/, int* /*pitchBytes*/)
+    {
+        return nullptr;
+    }
+    virtual void ShowWindowBuffer(HWND) {}
+
     // Ends the device's work at process exit.
     virtual void Shutdown() {}
 

@@ -13,10 +13,15 @@
 //
 // The screen's memory lives here too: the primary surface of DirectDraw is this memory, and
 // PresentScreen hands each window's client area to the device.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "desktop.h"
 #include "device.h"
@@ -173,6 +178,7 @@ ScreenMemory& Screen()
 void ChangeScreenMode(const ScreenMode& mode)
 {
     Desktop& desktop = TheDesktop();
+    desktop.heldByDevice = nullptr; // the old screen's pixels go with it
     desktop.mode = mode;
     desktop.screen.reset();
     Screen();
@@ -217,8 +223,89 @@ void Present(Desktop& desktop, Window* window)
 
 } // namespace
 
+void SyncScreen()
+{
+    Desktop& desktop = TheDesktop();
+    const HWND held = desktop.heldByDevice;
+    if (!held) return;
+    desktop.heldByDevice = nullptr;
+    Window* window = desktop.Find(held);
+    if (!window || !desktop.screen) return;
+    ScreenMemory& screen = *desktop.screen;
+    const RECT client = window->Client();
+    const int width = client.right - client.left, height = client.bottom - client.top;
+    int pitch = 0;
+    const uint8_t* pixels = CurrentDevice().WindowBuffer(held, width, height, screen.rgb555, &pitch);
+    if (!pixels) return;
+    for (int y = 0; y < height; ++y)
+        memcpy(screen.Row(client.top + y) + client.left * 2, pixels + static_cast<size_t>(y) * pitch,
+               static_cast<size_t>(width) * 2);
+}
+
+namespace {
+
+// Rows bound for memory that another process reads next (the display server's copy of a
+// window): written with streaming stores where the target is aligned, so they do not first
+// pull the old contents into the cache.
+void CopyRowsForDisplay(uint8_t* to, size_t toPitch, const uint8_t* from, size_t fromPitch, size_t rowBytes, int rows)
+{
+#if defined(__SSE2__)
+    for (int row = 0; row < rows; ++row) {
+        uint8_t* d = to + row * toPitch;
+        const uint8_t* s = from + row * fromPitch;
+        size_t left = rowBytes;
+        const size_t misaligned = reinterpret_cast<uintptr_t>(d) & 15;
+        if (misaligned) {
+            const size_t head = std::min(left, 16 - misaligned);
+            memcpy(d, s, head);
+            d += head;
+            s += head;
+            left -= head;
+        }
+        for (; left >= 64; left -= 64, d += 64, s += 64) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 32));
+            const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 48));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(d), a);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(d + 16), b);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(d + 32), c);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(d + 48), e);
+        }
+        if (left) memcpy(d, s, left);
+    }
+    _mm_sfence();
+#else
+    for (int row = 0; row < rows; ++row) memcpy(to + row * toPitch, from + row * fromPitch, rowBytes);
+#endif
+}
+
+} // namespace
+
+bool CopyToWindowDirectly(int x, int y, int width, int height, const uint8_t* source, int sourcePitch)
+{
+    Desktop& desktop = TheDesktop();
+    for (auto& [handle, window] : desktop.windows) {
+        if (!window->visible || handle == desktop.exclusiveWindow) continue;
+        const RECT client = window->Client();
+        if (client.left != x || client.top != y || client.right - client.left != width ||
+            client.bottom - client.top != height)
+            continue;
+        int pitch = 0;
+        uint8_t* pixels = CurrentDevice().WindowBuffer(handle, width, height, Screen().rgb555, &pitch);
+        if (!pixels) return false;
+        if (desktop.heldByDevice != handle) SyncScreen();
+        CopyRowsForDisplay(pixels, pitch, source, sourcePitch, static_cast<size_t>(width) * 2, height);
+        desktop.heldByDevice = handle;
+        CurrentDevice().ShowWindowBuffer(handle);
+        return true;
+    }
+    return false;
+}
+
 void PresentScreen(const RECT& changed)
 {
+    SyncScreen();
     Desktop& desktop = TheDesktop();
     for (auto& [handle, window] : desktop.windows) {
         if (!window->visible) continue;
@@ -237,6 +324,7 @@ bool CopyWindowPicture(HWND handle, PictureCopy* picture)
 {
     Window* window = TheDesktop().Find(handle);
     if (!window) return false;
+    SyncScreen();
     const ScreenMemory& screen = Screen();
     const RECT client = window->Client();
     picture->width = client.right - client.left;
@@ -272,6 +360,7 @@ void UserMovedWindow(HWND handle, int clientX, int clientY)
     if (!window) return;
     const RECT client = window->Client();
     if (client.left == clientX && client.top == clientY) return;
+    SyncScreen();
     OffsetRect(&window->outer, clientX - client.left, clientY - client.top);
     Send(window, WM_MOVE, 0, PointParam(clientX, clientY));
 }
@@ -497,6 +586,7 @@ BOOL WINAPI DestroyWindow(HWND handle)
     Window* window = desktop.Find(handle);
     if (!window) return FALSE;
     if (handle == desktop.MainWindow()) SaveScreenshot();
+    if (desktop.heldByDevice == handle) SyncScreen();
     if (desktop.focus == handle) {
         desktop.focus = nullptr;
         Send(window, WM_KILLFOCUS, 0, 0);
@@ -525,6 +615,7 @@ BOOL WINAPI ShowWindow(HWND handle, int command)
     if (!window) return FALSE;
     const BOOL wasVisible = window->visible ? TRUE : FALSE;
     if (command == SW_HIDE) {
+        if (desktop.heldByDevice == handle) SyncScreen();
         if (wasVisible) {
             Send(window, WM_SHOWWINDOW, FALSE, 0);
             window->visible = false;

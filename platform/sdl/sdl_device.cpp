@@ -7,9 +7,11 @@
 // 16-bit picture:
 // - In a window: SDL's window surface with SDL_FRAMEBUFFER_ACCELERATION=0, which on X11 is a
 //   shared-memory image the server copies from. When the surface has the desktop's own 16-bit
-//   layout (an X server at depth 16) the rows are copied straight in; otherwise, and when
-//   ZELVO_SCALE=N asks for whole-pixel enlargement, SDL's blitter converts or scales. No vsync:
-//   a window's frames run as fast as the game draws them.
+//   layout (an X server at depth 16) and the window is unscaled, a windowed copy of a whole
+//   frame goes straight into it (WindowBuffer): one copy per frame, as in an SDL program.
+//   Otherwise, and when ZELVO_SCALE=N asks for whole-pixel enlargement, SDL's blitter converts
+//   or scales from the screen's memory. No vsync: a window's frames run as fast as the game
+//   draws them.
 // - Full screen: an SDL full-screen window with a renderer (vsync on) and a streaming texture in
 //   the desktop's 16-bit layout, scaled to fit the display with its aspect ratio kept.
 //
@@ -145,6 +147,28 @@ public:
         const Uint32 format = picture.rgb555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
         if (fullScreen) PresentFullScreen(handle, shown, picture, format);
         else PresentInWindow(handle, shown, picture, format);
+    }
+
+    // The window surface itself, when it has the desktop's layout and the window is unscaled:
+    // a frame copied there is shown with one copy, as an SDL program would show it.
+    uint8_t* WindowBuffer(HWND handle, int width, int height, bool rgb555, int* pitchBytes) override
+    {
+        if (scale_ != 1) return nullptr;
+        auto it = shown_.find(handle);
+        if (it == shown_.end() || it->second.fullScreen || !it->second.window) return nullptr;
+        SDL_Surface* surface = SDL_GetWindowSurface(it->second.window);
+        const Uint32 format = rgb555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
+        if (!surface || SDL_MUSTLOCK(surface) || surface->format->format != format || surface->w != width ||
+            surface->h != height)
+            return nullptr;
+        *pitchBytes = surface->pitch;
+        return static_cast<uint8_t*>(surface->pixels);
+    }
+
+    void ShowWindowBuffer(HWND handle) override
+    {
+        auto it = shown_.find(handle);
+        if (it != shown_.end() && it->second.window) SDL_UpdateWindowSurface(it->second.window);
     }
 
     void Shutdown() override

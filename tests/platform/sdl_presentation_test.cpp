@@ -102,7 +102,8 @@ TEST(SdlPresentation, WindowInARealXServerShowsExactlyTheBackBuffer)
     const GameRun run = RunGame("display_scenarios",
                                 {"ZELVO_DEVICE=sdl", "DISPLAY=" + server.display(), "ZELVO_TEST_SCENARIO=pattern",
                                  "ZELVO_TEST_START=window:800x500", "ZELVO_FRAMES=8",
-                                 "ZELVO_TEST_IMPORT=" + folder + "/screen.rgb", "ZELVO_SCREENSHOT=" + folder + "/shot.png"},
+                                 "ZELVO_TEST_IMPORT=" + folder + "/screen.rgb", "ZELVO_SCREENSHOT=" + folder + "/shot.png",
+                                 "LSAN_OPTIONS=suppressions=" ZELVO_SOURCE_DIR "/tests/support/lsan_system_libraries.supp"},
                                 folder);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     ASSERT_NE(run.out.find("import 0\n"), std::string::npos) << run.out;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace testing = zelvo::testing;
 
 namespace {
@@ -147,6 +149,7 @@ void playFrame()
     if (scenario == "pattern") {
         // Draws a known picture every frame; the window must show exactly it.
         Frame(frames);
+        if (const char* delay = getenv("ZELVO_TEST_FRAME_DELAY_MS")) usleep(atoi(delay) * 1000); // time to look
         if (testing::WindowPicture(Zelvo.window).presentations > 0) CheckPicture(frames);
         const char* importTo = getenv("ZELVO_TEST_IMPORT");
         if (importTo && frames == 5) {

@@ -81,9 +81,11 @@ int WrongPixels(const std::string& rgb, int width, int height, int frame)
     return wrong;
 }
 
+// Keeps a picture that did not match in the test's working folder, beside its output.
 void KeepForInspection(const std::string& from, const std::string& name)
 {
-    const std::string to = std::string(::testing::TempDir()) + name;
+    char here[4096];
+    const std::string to = std::string(getcwd(here, sizeof here) ? here : ".") + "/" + name;
     std::ifstream in(from, std::ios::binary);
     std::ofstream out(to, std::ios::binary);
     out << in.rdbuf();

@@ -17,6 +17,10 @@
 
 #include "engine/rerev.h"
 #include "draw/image.h"
+#include "files/file.h"
+#include "files/byte_order.h"
+#include "files/packbits.h"
+#include "files/tiff_codec.h"
 #include "input/text_console.h"
 
 #endif

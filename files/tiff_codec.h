@@ -1,0 +1,144 @@
+// tiff_codec.h: TIFF images from and to disk.
+//
+//   Image sprite;
+//   TiffCodec().LoadImage("ball.tif", &sprite, DRAW_MASKED);  // Load, then sprite.SetPurpose
+//
+//   TiffCodec codec;                                          // writing: choose mode and depth
+//   codec.mode = TIFF_RGB;
+//   codec.bitDepth = 8;                                       // bits of each sample
+//   codec.Save("shot.tif", &picture);                         // picture: IMG_32BIT, not yet prepared
+//
+// Load reads uncompressed TIFF files in either byte order, the first image of the file: RGB with
+// 8, 16 or 32 bits per sample, with alpha when the file has an ExtraSamples entry, and grey
+// (8, 16, 32 bits, with or without alpha) and bilevel pictures, in one strip or several. It
+// keeps the most significant 8 bits of every sample and leaves an IMG_32BIT image (grey
+// repeated in red, green and blue), plus an alpha plane for files with alpha.
+//
+// What the user sees:
+//   missing file                  message box "Zelvo Error": ".TIF File Not Found: NAME ..."
+//   Compression other than 1      message box "Zelvo Error" (it names LZW); the stored bytes
+//                                 are then read as if they were rows
+//   more than one image           "Load:Tiff: (Warning only) File contains multiple tiff
+//                                 images - reading only first." on standard output
+//   not TIFF, or its header or    "Load:Tiff: File is corrupted, or is not a .TIFF file." on
+//   directory lies outside the    standard output, exit code -1 (FatalEnd, file.h)
+//   file
+//   BitsPerSample count not 1..4  "Load:Tiff: Unknown TIFF mode." on standard output, exit -1
+//   palette images, bit counts    the image is not filled (palette: left as it was; other bit
+//   other than 1, 8, 16, 32       counts: created, left black)
+//   no usable size (0, or more    "Load:Tiff: Image size not supported - not loaded." on
+//   than MAX_TIFF_PIXELS pixels)  standard output; the image is left as it was
+//   strips past the end of the    the rows that are there load; the rest stay black, with
+//   file, or cut short            "Load:Tiff: (Warning only) Pixel data missing - part of the
+//                                 image left black." on standard output
+//
+// StripOffsets arrays of SHORT and of LONG entries both load; the number of strips read is the
+// smaller of what RowsPerStrip gives and what StripOffsets holds. A missing or 0 RowsPerStrip
+// means one strip. Rows have no width limit beyond MAX_TIFF_PIXELS.
+//
+// Save writes an uncompressed little-endian TIFF of one strip: a 204-byte header, directory
+// and values, then the rows. TIFF_RGB with 8 bits per sample writes the picture's red, green
+// and blue; TIFF_GREY (8, 16 or 32 bits) writes its luminance; TIFF_BILEVEL writes 1 where the
+// luminance is 128 or more (BlackIsZero). Widths and heights above 65535 are written as LONG.
+// Save needs an IMG_32BIT picture (as Load leaves it, before SetPurpose): any other is refused
+// with "Save:Tiff: Image has no true-colour pixels - not saved." on standard output, before
+// the file is touched. An unknown mode, and depths it cannot write, end the process (-1)
+// after their line on standard output.
+#ifndef ZELVO_FILES_TIFF_CODEC_H
+#define ZELVO_FILES_TIFF_CODEC_H
+
+#include <cstdint>
+#include <vector>
+
+#include <draw/image.h>
+#include <engine/rerev.h> // its #undef of the platform's LoadImage macro
+
+#include "byte_order.h"
+#include "file.h"
+
+// Colour modes.
+constexpr int32_t TIFF_BILEVEL = 0;
+constexpr int32_t TIFF_GREY = 1;
+constexpr int32_t TIFF_RGB = 2;
+constexpr int32_t TIFF_PALETTE = 3;
+
+// The largest picture Load accepts: 8192 x 8192 pixels, or any other shape of that many.
+constexpr int64_t MAX_TIFF_PIXELS = int64_t{1} << 26;
+
+class TiffCodec {
+public:
+    Image* image;                      // being read or written; not owned
+    char fileName[FILE_NAME_SIZE];     // copy of the name, at most 99 characters
+    int32_t done;                      // 1 when a load or save ran to its end
+    int32_t width;                     // ImageWidth
+    int32_t height;                    // ImageLength
+    int32_t imageFormat;               // flags given to the Image's Create
+    int32_t mode;                      // TIFF_BILEVEL .. TIFF_PALETTE
+    int32_t hasAlpha;                  // 1 with an ExtraSamples entry
+    int32_t samplesPerPixel;           // the BitsPerSample count (reader); SamplesPerPixel (writer)
+    int32_t bitsOffset;                // file offset of the per-sample bit counts
+    int32_t redSampleBits, greenSampleBits, blueSampleBits;
+    int32_t alphaSampleBits;           // 0 without alpha
+    int32_t greySampleBits;            // the single sample of bilevel and grey images
+    int32_t compression;
+    int32_t photometric;
+    int32_t stripCount;
+    int32_t stripOffsets;              // the StripOffsets value field
+    int32_t stripByteCounts;           // the StripByteCounts value field
+    int32_t rowsPerStrip;
+    int32_t bitDepth;                  // reader: bits per pixel; writer: bits of each sample
+    int32_t rowBytes;                  // bytes of one image row in the file
+
+    TiffCodec();
+    explicit TiffCodec(Image* image);
+    ~TiffCodec();
+    TiffCodec(const TiffCodec&) = delete;
+    TiffCodec& operator=(const TiffCodec&) = delete;
+
+    void LoadImage(const char* fileName, Image* image, int32_t purpose);
+    void Load(const char* fileName, Image* image);
+    void Save(const char* fileName, Image* image);
+
+    // Steps of Load, on the open file and the codec's byte order.
+    void ReadDirectory();
+    void ReadEntry();
+    void ReadStrips();
+    void ReadStrip(uint32_t offset, int64_t firstRow);
+
+    // Steps of Save.
+    void WriteDirectory();
+    void WriteEntry(int32_t tag);
+    void WriteEntryData(int32_t tag);
+    void SaveTiff();
+
+private:
+    File file;
+    ByteOrder byteOrder;
+
+    // What the reader learns beside the fields above.
+    int64_t fileSize = 0;
+    uint16_t bitsType = 0;             // BitsPerSample: entry type and value field as stored
+    uint8_t bitsField[4] = {};
+    uint16_t offsetsType = 0;          // StripOffsets: entry type, count and value field
+    uint32_t offsetsCount = 0;
+    uint8_t offsetsField[4] = {};
+    bool sawBitsPerSample = false;
+    bool sawRowsPerStrip = false;
+    bool rowsMissing = false;          // some row was not in the file
+    int64_t stripRows = 0;             // rows of each strip as read
+    int32_t sampleBytes = 0;           // bytes of each sample in a row of the file; 0: not decoded
+    int32_t rowSamples = 0;            // samples per pixel in a row of the file
+    std::vector<uint8_t> rowBuffer;
+    std::vector<uint8_t> bitBuffer;
+
+    void ResetFields();
+    bool Read16(uint16_t* value);
+    bool Read32(uint32_t* value);
+    bool Fits(uint64_t offset, uint64_t bytes) const;
+    [[noreturn]] void Corrupted();
+    bool PrepareImage();
+    void DecodeRow(int64_t row);
+    void WriteRows();
+};
+
+#endif

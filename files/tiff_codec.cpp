@@ -34,7 +34,7 @@ constexpr uint16_t TAG_STRIP_BYTE_COUNTS = 279;
 constexpr uint16_t TAG_X_RESOLUTION = 282;
 constexpr uint16_t TAG_Y_RESOLUTION = 283;
 constexpr uint16_t TAG_RESOLUTION_UNIT = 296;
-constexpr uint16_t TAG_COLOR_MAP = 320;
+constexpr uint16_t TAG_PLANAR_CONFIGURATION = 284;
 constexpr uint16_t TAG_EXTRA_SAMPLES = 338;
 
 // Where the writer puts what does not fit in an entry, and the pixels.
@@ -47,7 +47,7 @@ constexpr int32_t ENTRY_COUNT = 14;
 const int32_t SAVED_TAGS[ENTRY_COUNT] = {
     TAG_NEW_SUBFILE_TYPE, TAG_IMAGE_WIDTH,     TAG_IMAGE_LENGTH,      TAG_BITS_PER_SAMPLE, TAG_COMPRESSION,
     TAG_PHOTOMETRIC,      TAG_STRIP_OFFSETS,   TAG_SAMPLES_PER_PIXEL, TAG_ROWS_PER_STRIP,  TAG_STRIP_BYTE_COUNTS,
-    TAG_X_RESOLUTION,     TAG_Y_RESOLUTION,    TAG_RESOLUTION_UNIT,   TAG_COLOR_MAP};
+    TAG_X_RESOLUTION,     TAG_Y_RESOLUTION,    TAG_PLANAR_CONFIGURATION, TAG_RESOLUTION_UNIT};
 
 uint16_t Raw16(const uint8_t* bytes)
 {
@@ -554,8 +554,8 @@ void TiffCodec::WriteEntry(int32_t tag)
         type = TYPE_RATIONAL;
         value = Y_RESOLUTION_AT;
         break;
+    case TAG_PLANAR_CONFIGURATION: value = 1; break; // samples of a pixel side by side
     case TAG_RESOLUTION_UNIT: value = 2; break;
-    case TAG_COLOR_MAP: count = 0; break;
     default: return;
     }
     file.Write16(byteOrder.WriteUS(static_cast<uint16_t>(tag)));

@@ -40,6 +40,9 @@
 // and values, then the rows. TIFF_RGB with 8 bits per sample writes the picture's red, green
 // and blue; TIFF_GREY (8, 16 or 32 bits) writes its luminance; TIFF_BILEVEL writes 1 where the
 // luminance is 128 or more (BlackIsZero). Widths and heights above 65535 are written as LONG.
+// The fourteenth entry is PlanarConfiguration 1 (placed before ResolutionUnit), not an empty
+// ColorMap, which readers warn about in a picture without a palette; sizes and offsets are
+// those of the fixed layout all the same.
 // Save needs an IMG_32BIT picture (as Load leaves it, before SetPurpose): any other is refused
 // with "Save:Tiff: Image has no true-colour pixels - not saved." on standard output, before
 // the file is touched. An unknown mode, and depths it cannot write, end the process (-1)

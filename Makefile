@@ -1,10 +1,13 @@
 # make run   installs what is needed, builds, and runs the circles benchmark
 # make test  installs what is needed, builds, and runs every test (optimised and sanitizer builds)
 # make bench builds and runs the benchmarks (bench/README.md says what they measure)
+# make fuzz  builds the fuzz targets (clang, libFuzzer) and runs each for FUZZ_SECONDS (60);
+#            new inputs go to build/fuzz/corpus/<target>/, crashes to build/fuzz/crash-*
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
 
-.PHONY: run test bench deps build build-asan clean
+.PHONY: run test bench fuzz deps build build-asan clean
 
 deps:
 	@scripts/install-deps
@@ -29,6 +32,17 @@ bench: build
 	@for b in build/default/bin/*_bench; do \
 	  echo "== $$b"; \
 	  case "$$b" in *present_bench) bench/run-present-bench "$$b" ;; *) "$$b" ;; esac || exit 1; \
+	done
+
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	@for target in build/fuzz/bin/*_fuzz; do \
+	  name=$$(basename $$target); \
+	  mkdir -p build/fuzz/corpus/$$name; \
+	  echo "fuzz: $$name for $(FUZZ_SECONDS) s"; \
+	  $$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=build/fuzz/ \
+	    build/fuzz/corpus/$$name fuzz/corpus/$$name || exit 1; \
 	done
 
 clean:

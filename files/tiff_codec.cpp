@@ -78,8 +78,6 @@ TiffCodec::TiffCodec() : TiffCodec(nullptr)
 TiffCodec::TiffCodec(Image* boundImage) : image(boundImage), done(0)
 {
     fileName[0] = '\0';
-    mode = TIFF_BILEVEL;
-    bitDepth = 0;
     ResetFields();
 }
 
@@ -92,6 +90,8 @@ void TiffCodec::ResetFields()
 {
     width = height = 0;
     imageFormat = 0;
+    mode = TIFF_BILEVEL;
+    bitDepth = 0;
     hasAlpha = 0;
     samplesPerPixel = 0;
     bitsOffset = 0;

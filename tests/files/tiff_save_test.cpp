@@ -89,7 +89,8 @@ std::string Run(const std::string& command, bool* ran, bool withErrors = true)
     return out;
 }
 
-// tiffinfo reads the whole file without a warning and ImageMagick decodes the pixels expected.
+// tiffinfo reads the whole file without a warning and ImageMagick decodes the pixels expected
+// (rawFormat null: tiffinfo only).
 void ExpectPeersRead(const std::string& path, const char* rawFormat, const Bytes& expected)
 {
     bool ran = false;
@@ -97,6 +98,7 @@ void ExpectPeersRead(const std::string& path, const char* rawFormat, const Bytes
     if (!ran) GTEST_SKIP() << "tiffinfo or convert missing (scripts/install-deps installs them)";
     EXPECT_EQ(info.find("Warning"), std::string::npos) << info;
     EXPECT_EQ(info.find("Error"), std::string::npos) << info;
+    if (!rawFormat) return;
     const std::string decoded = Run(std::string("convert ") + path + " -depth 8 " + rawFormat + ":-", &ran, false);
     EXPECT_EQ(Bytes(decoded.begin(), decoded.end()), expected);
 }
@@ -177,7 +179,9 @@ TEST(TiffSave, WideAndTallPicturesKeepTheirWholeSize)
     Image back;
     TiffCodec().Load("out.tif", &back);
     ASSERT_EQ(back.width, 70000);
-    EXPECT_EQ(Bytes(back.pixels, back.pixels + 210000), Bytes(image.pixels, image.pixels + 210000));
+    const Bytes pixels(image.pixels, image.pixels + 210000);
+    EXPECT_EQ(Bytes(back.pixels, back.pixels + 210000), pixels);
+    ExpectPeersRead(folder.path() + "/out.tif", nullptr, pixels); // wider than ImageMagick's policy allows
 }
 
 TEST(TiffSave, SavingOverAFileReplacesIt)

@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     SetFatalEndHandler([] { throw FatalEndReached{}; });
     const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     path = std::string(folder) + "/zelvo-tiff-fuzz-" + std::to_string(getpid()) + ".tif";
+    atexit([] { remove(path.c_str()); });
     if (!freopen("/dev/null", "w", stdout)) return 0;
     QuietDesktop();
     return 0;

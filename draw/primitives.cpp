@@ -1,0 +1,92 @@
+// The engine's direct operations on the locked back buffer: clip rectangle, clear, rectangle
+// fill, pixel plot, view queries and the saturating-sum table.
+//
+// FillRect and DrawPixel pack with a fixed 5-5-5 layout whatever the display's format, and
+// neither clips: the caller keeps every coordinate inside the back buffer.
+#include <cstdlib>
+#include <cstring>
+
+#include <engine/rerev.h>
+
+void RerEV::SetClip(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    clipLeft = left;
+    clipTop = top;
+    clipRight = right;
+    clipBottom = bottom;
+}
+
+void RerEV::ClearView()
+{
+    if (!backBits || viewHeight <= 0 || pitchBytes <= 0) return;
+    const size_t rowStep = static_cast<size_t>(viewWidth) * 2;
+    const size_t rowBytes = static_cast<size_t>(pitchBytes);
+    if (rowStep == rowBytes) {
+        // Rows that follow each other without a gap are one block.
+        memset(backBits, 0, rowBytes * static_cast<size_t>(viewHeight));
+        return;
+    }
+    uint8_t* row = backBits;
+    for (int32_t y = 0; y < viewHeight; ++y, row += rowStep) memset(row, 0, rowBytes);
+}
+
+void RerEV::FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t r, int32_t g, int32_t b)
+{
+    const uint16_t value = static_cast<uint16_t>((static_cast<uint32_t>(r >> 3) << 10) +
+                                                 (static_cast<uint32_t>(g >> 3) << 5) +
+                                                 static_cast<uint32_t>(b >> 3));
+    uint8_t* row = backBits + static_cast<ptrdiff_t>(y1) * pitchBytes + static_cast<ptrdiff_t>(x1) * 2;
+    for (int32_t y = y1; y <= y2; ++y, row += pitchBytes) {
+        uint16_t* p = reinterpret_cast<uint16_t*>(row);
+        for (int32_t x = 0; x <= x2 - x1; ++x) p[x] = value;
+    }
+}
+
+int32_t RerEV::DrawPixel(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b)
+{
+    // Before the layout step installs the slots there is no buffer to plot into.
+    if (!drawTable.drawPixel) return 0;
+    return drawTable.drawPixel(x, y, r, g, b);
+}
+
+int32_t slot::DrawPixel(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b)
+{
+    const uint32_t value = (static_cast<uint32_t>(r) << 10) + (static_cast<uint32_t>(g) << 5) + static_cast<uint32_t>(b);
+    uint8_t* at = Zelvo.backBits + Zelvo.rowOffset[y] + static_cast<ptrdiff_t>(x) * 2;
+    *reinterpret_cast<uint16_t*>(at) = static_cast<uint16_t>(value);
+    return 1;
+}
+
+int32_t RerEV::GetViewWidth()
+{
+    return viewWidth;
+}
+
+int32_t RerEV::GetViewHeight()
+{
+    return viewHeight;
+}
+
+int32_t RerEV::GetPitch()
+{
+    return pitchBytes;
+}
+
+uint8_t* RerEV::GetBackBuffer()
+{
+    return backBits;
+}
+
+HWND RerEV::GetWindowHandle()
+{
+    return window;
+}
+
+void RerEV::BuildAlphaTable()
+{
+    // A second call refills the table it already has instead of dropping it.
+    if (!alphaTable) alphaTable = static_cast<uint16_t*>(malloc(32 * 32 * sizeof(uint16_t)));
+    if (!alphaTable) return;
+    for (int i = 0; i < 32; ++i)
+        for (int j = 0; j < 32; ++j) alphaTable[i * 32 + j] = static_cast<uint16_t>(i + j < 32 ? i + j : 31);
+}

@@ -204,6 +204,7 @@ typedef struct tagWNDCLASSA {
 #define BITSPIXEL 12
 #define TRANSPARENT 1
 #define OPAQUE 2
+#define CLR_INVALID 0xFFFFFFFF
 #define RGB(r, g, b) ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))
 
 // ---- Calls --------------------------------------------------------------------------------

@@ -1,0 +1,269 @@
+#include "gdi_text.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdio>
+#include <map>
+
+namespace zelvo::platform {
+
+bool FindTextTarget(HDC dc, TextTarget* target); // the surface behind a DC (text_target.cpp)
+
+namespace {
+
+constexpr int CELL_HEIGHT = 16; // the system font's cell
+constexpr const char* DEFAULT_FONT = "DejaVu Sans:style=Bold";
+
+struct Glyph {
+    bool ready = false;
+    int left = 0, top = 0;   // bitmap's offset from the pen position (top: rows above the baseline)
+    int width = 0, rows = 0;
+    int advance = 0;
+    std::vector<uint8_t> ink; // width * rows, 1 where the glyph is painted
+};
+
+struct Font {
+    bool tried = false;
+    bool missingSaid = false;
+    std::string chosenFile; // set by tests; empty for the fontconfig default
+    std::string file;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    int baseline = 0; // rows from the cell's top to the baseline
+    Glyph glyphs[256];
+};
+
+Font& TheFont()
+{
+    static Font font;
+    return font;
+}
+
+std::string FindDefaultFontFile()
+{
+    std::string found;
+    if (!FcInit()) return found;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(DEFAULT_FONT));
+    if (!pattern) return found;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* file = nullptr;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+        found = reinterpret_cast<const char*>(file);
+    if (match) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+void CloseFont(Font& font)
+{
+    if (font.face) FT_Done_Face(font.face);
+    if (font.library) FT_Done_FreeType(font.library);
+    font.face = nullptr;
+    font.library = nullptr;
+    font.file.clear();
+    for (Glyph& g : font.glyphs) g = Glyph();
+}
+
+// The largest size whose ascender-to-descender span fits the cell, with the baseline where the
+// ascender ends.
+bool SizeToCell(FT_Face face, int* baseline)
+{
+    if (FT_IS_SCALABLE(face)) {
+        const double span = static_cast<double>(face->ascender - face->descender) / face->units_per_EM;
+        int ppem = static_cast<int>(CELL_HEIGHT / span);
+        if (ppem < 1) ppem = 1;
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem)) != 0) return false;
+        const long ascender = (static_cast<long>(face->ascender) * ppem + face->units_per_EM - 1) / face->units_per_EM;
+        *baseline = static_cast<int>(ascender < CELL_HEIGHT ? ascender : CELL_HEIGHT - 1);
+        return true;
+    }
+    if (face->num_fixed_sizes <= 0) return false;
+    if (FT_Select_Size(face, 0) != 0) return false;
+    *baseline = static_cast<int>(face->size->metrics.ascender >> 6);
+    return true;
+}
+
+Font* LoadedFont()
+{
+    Font& font = TheFont();
+    if (!font.tried) {
+        font.tried = true;
+        const std::string file = font.chosenFile.empty() ? FindDefaultFontFile() : font.chosenFile;
+        bool ok = !file.empty() && FT_Init_FreeType(&font.library) == 0 &&
+                  FT_New_Face(font.library, file.c_str(), 0, &font.face) == 0 && SizeToCell(font.face, &font.baseline);
+        if (ok) {
+            font.file = file;
+        } else {
+            CloseFont(font);
+        }
+    }
+    if (!font.face) {
+        if (!font.missingSaid) {
+            font.missingSaid = true;
+            fprintf(stderr, "zelvo: no font for text output (%s, found through fontconfig; on Debian install "
+                            "fonts-dejavu-core): text is not drawn\n", DEFAULT_FONT);
+        }
+        return nullptr;
+    }
+    return &font;
+}
+
+const Glyph& GlyphFor(Font& font, uint8_t code)
+{
+    Glyph& glyph = font.glyphs[code];
+    if (glyph.ready) return glyph;
+    glyph.ready = true;
+    // The string is 8-bit text; its bytes are taken as Latin-1, which is the first 256 code
+    // points.
+    const FT_UInt index = FT_Get_Char_Index(font.face, code);
+    if (FT_Load_Glyph(font.face, index, FT_LOAD_TARGET_MONO) != 0) return glyph;
+    FT_GlyphSlot slot = font.face->glyph;
+    glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.rows = static_cast<int>(bitmap.rows);
+    glyph.ink.assign(static_cast<size_t>(glyph.width) * glyph.rows, 0);
+    for (int y = 0; y < glyph.rows; ++y) {
+        const uint8_t* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
+        for (int x = 0; x < glyph.width; ++x)
+            glyph.ink[static_cast<size_t>(y) * glyph.width + x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+    }
+    return glyph;
+}
+
+std::map<HDC, std::vector<DrawnText>>& DrawnTexts()
+{
+    static std::map<HDC, std::vector<DrawnText>> texts;
+    return texts;
+}
+
+struct DcState {
+    int backgroundMode = OPAQUE;
+    COLORREF textColour = 0; // black, as a fresh DC has
+};
+
+std::map<HDC, DcState>& DcStates()
+{
+    static std::map<HDC, DcState> states;
+    return states;
+}
+
+} // namespace
+
+uint16_t PackTextColour(COLORREF colour, bool rgb555)
+{
+    const uint32_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+    if (rgb555) return static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+    return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+bool PaintText(const TextTarget& target, int x, int y, const char* text, int length, COLORREF colour)
+{
+    Font* font = LoadedFont();
+    if (!font) return false;
+    if (!text || length <= 0 || !target.pixels) return true;
+    const uint16_t value = PackTextColour(colour, target.rgb555);
+    const int64_t baseline = static_cast<int64_t>(y) + font->baseline;
+    int64_t pen = x;
+    for (int i = 0; i < length; ++i) {
+        const Glyph& glyph = GlyphFor(*font, static_cast<uint8_t>(text[i]));
+        const int64_t left = pen + glyph.left, top = baseline - glyph.top;
+        for (int gy = 0; gy < glyph.rows; ++gy) {
+            const int64_t py = top + gy;
+            if (py < 0 || py >= target.height) continue;
+            uint16_t* row = reinterpret_cast<uint16_t*>(target.pixels + py * target.pitchBytes);
+            for (int gx = 0; gx < glyph.width; ++gx) {
+                const int64_t px = left + gx;
+                if (px < 0 || px >= target.width) continue;
+                if (glyph.ink[static_cast<size_t>(gy) * glyph.width + gx]) row[px] = value;
+            }
+        }
+        pen += glyph.advance;
+    }
+    return true;
+}
+
+int TextCellHeight()
+{
+    return LoadedFont() ? CELL_HEIGHT : 0;
+}
+
+int TextWidth(const char* text, int length)
+{
+    Font* font = LoadedFont();
+    if (!font || !text) return 0;
+    int width = 0;
+    for (int i = 0; i < length; ++i) width += GlyphFor(*font, static_cast<uint8_t>(text[i])).advance;
+    return width;
+}
+
+std::string TextFontFile()
+{
+    Font* font = LoadedFont();
+    return font ? font->file : std::string();
+}
+
+void UseTextFontFile(const std::string& path)
+{
+    Font& font = TheFont();
+    CloseFont(font);
+    font.chosenFile = path;
+    font.tried = false;
+    font.missingSaid = false;
+}
+
+const std::vector<DrawnText>& TextsDrawnOn(HDC dc)
+{
+    return DrawnTexts()[dc];
+}
+
+void ForgetTextsDrawnOn(HDC dc)
+{
+    DrawnTexts().erase(dc);
+}
+
+} // namespace zelvo::platform
+
+using namespace zelvo::platform;
+
+// SetBkMode: TRANSPARENT or OPAQUE; both paint only the glyphs (no font cell backgrounds).
+// Answers the previous mode, 0 for a DC that is not a surface's.
+int WINAPI SetBkMode(HDC dc, int mode)
+{
+    if (!FindTextTarget(dc, nullptr) || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+    DcState& state = DcStates()[dc];
+    const int previous = state.backgroundMode;
+    state.backgroundMode = mode;
+    return previous;
+}
+
+// SetTextColor: the colour of the glyphs TextOutA paints. Answers the previous colour,
+// CLR_INVALID for a DC that is not a surface's.
+COLORREF WINAPI SetTextColor(HDC dc, COLORREF colour)
+{
+    if (!FindTextTarget(dc, nullptr)) return CLR_INVALID;
+    DcState& state = DcStates()[dc];
+    const COLORREF previous = state.textColour;
+    state.textColour = colour & 0x00FFFFFF;
+    return previous;
+}
+
+// TextOutA: the string with the top-left of its cell at (x, y), in the DC's text colour, with
+// the default font, clipped to the surface. No alignment modes, no current-position updates.
+BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length)
+{
+    TextTarget target;
+    if (!FindTextTarget(dc, &target) || length < 0 || (length > 0 && !text)) return FALSE;
+    const COLORREF colour = DcStates()[dc].textColour;
+    if (!PaintText(target, x, y, text, length, colour)) return FALSE;
+    if (length > 0) DrawnTexts()[dc].push_back({x, y, std::string(text, static_cast<size_t>(length)), colour});
+    return TRUE;
+}

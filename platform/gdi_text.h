@@ -1,0 +1,66 @@
+// gdi_text.h: text output on a surface's device context, and what the rest of the platform
+// layer may know about it.
+//
+// TextOutA paints with the DC's default font: a bold sans (DejaVu Sans Bold, found through
+// fontconfig) sized to the classic system-font cell of 16 pixels, rendered by FreeType in
+// monochrome. Every glyph pixel takes exactly the DC's text colour packed to the surface's
+// format; the background is never touched (GDI's TRANSPARENT mode; the engine asks for
+// nothing else, and OPAQUE is drawn the same way); the surface's edges clip. A missing font is
+// an installation fault: it is said once on standard error and no text is drawn.
+//
+// The renderer works on plain memory, so it can be used and tested without a surface:
+//
+//   TextTarget target{pixels, 800, 500, 1600, false};
+//   PaintText(target, 10, 10, "Frame: 599", 10, RGB(255, 255, 255));
+//
+// Each DC also remembers the strings drawn on it since it was last told to forget, so that an
+// unattended run can print the texts of its last frame: the surface's present or flip reads
+// TextsDrawnOn(itsDC) and then calls ForgetTextsDrawnOn(itsDC).
+#ifndef ZELVO_PLATFORM_GDI_TEXT_H
+#define ZELVO_PLATFORM_GDI_TEXT_H
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zelvo::platform {
+
+// 16-bit pixels in 5-6-5 (or 5-5-5 when rgb555).
+struct TextTarget {
+    uint8_t* pixels;
+    int width, height; // visible size; nothing outside it is written
+    int pitchBytes;
+    bool rgb555;
+};
+
+// The GDI colour 0x00BBGGRR as a pixel of the format: the top bits of each intensity.
+uint16_t PackTextColour(COLORREF colour, bool rgb555);
+
+// Paints length bytes of text (Latin-1) with the top-left of its cell at (x, y). False when
+// there is no font (nothing painted).
+bool PaintText(const TextTarget& target, int x, int y, const char* text, int length, COLORREF colour);
+
+// The cell height and the advance of a string, in pixels (0 without a font).
+int TextCellHeight();
+int TextWidth(const char* text, int length);
+
+// The font file the renderer uses; empty when none was found. Tests may point the renderer at
+// another file (an unreadable one stands for a machine without the font); an empty path goes
+// back to the fontconfig default.
+std::string TextFontFile();
+void UseTextFontFile(const std::string& path);
+
+struct DrawnText {
+    int x, y;
+    std::string text;
+    COLORREF colour;
+};
+
+const std::vector<DrawnText>& TextsDrawnOn(HDC dc);
+void ForgetTextsDrawnOn(HDC dc);
+
+} // namespace zelvo::platform
+
+#endif

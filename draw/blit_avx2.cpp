@@ -1,0 +1,107 @@
+// The blitters' AVX2 bodies, sixteen pixels at a time; what is left of a row goes through the
+// SSE2 rules. This file alone is built for AVX2 (see CMakeLists.txt), and its bodies run only
+// where the processor has it.
+#include "blit_rules.h"
+
+#if defined(__AVX2__)
+
+#include <immintrin.h>
+
+#include "blit_sse2_rows.h"
+
+namespace {
+
+inline __m256i Select256(__m256i keep, __m256i old, __m256i fresh)
+{
+    return _mm256_blendv_epi8(fresh, old, keep);
+}
+
+struct MaskedAvx2 {
+    static void Row(uint16_t* d, const uint16_t* s, const uint8_t* a, int32_t w, const Format& f)
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        int32_t x = 0;
+        for (; x + 16 <= w; x += 16) {
+            const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+            __m256i* at = reinterpret_cast<__m256i*>(d + x);
+            const __m256i clear = _mm256_cmpeq_epi16(src, zero);
+            if (_mm256_testz_si256(clear, clear)) _mm256_storeu_si256(at, src);
+            else _mm256_storeu_si256(at, Select256(clear, _mm256_loadu_si256(at), src));
+        }
+        MaskedSse2::Row(d + x, s + x, a, w - x, f);
+    }
+};
+
+struct AlphaAvx2 {
+    static void Row(uint16_t* d, const uint16_t* s, const uint8_t* a, int32_t w, const Format& f)
+    {
+        const __m256i red = _mm256_set1_epi16(static_cast<short>(f.red));
+        const __m256i green = _mm256_set1_epi16(static_cast<short>(f.green));
+        const __m256i blue = _mm256_set1_epi16(static_cast<short>(f.blue));
+        const __m256i transparentLane = _mm256_set1_epi16(static_cast<short>(0xFF00));
+        int32_t x = 0;
+        for (; x + 16 <= w; x += 16) {
+            const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+            const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+            __m256i* at = reinterpret_cast<__m256i*>(d + x);
+            const __m256i kHigh = _mm256_slli_epi16(_mm256_cvtepu8_epi16(k), 8);
+            const __m256i dst = _mm256_loadu_si256(at);
+            const __m256i tb = _mm256_mulhi_epu16(_mm256_and_si256(dst, blue), kHigh);
+            const __m256i tg = _mm256_and_si256(_mm256_mulhi_epu16(_mm256_and_si256(dst, green), kHigh), green);
+            const __m256i tr = _mm256_and_si256(_mm256_mulhi_epu16(_mm256_and_si256(dst, red), kHigh), red);
+            const __m256i blended = _mm256_add_epi16(_mm256_or_si256(tb, _mm256_or_si256(tg, tr)), src);
+            _mm256_storeu_si256(at, Select256(_mm256_cmpeq_epi16(kHigh, transparentLane), dst, blended));
+        }
+        AlphaSse2::Row(d + x, s + x, a + x, w - x, f);
+    }
+};
+
+inline __m256i AddChannel256(__m256i dst, __m256i src, __m256i mask, __m128i up)
+{
+    const __m256i dc = _mm256_sll_epi16(_mm256_and_si256(dst, mask), up);
+    const __m256i sc = _mm256_sll_epi16(_mm256_and_si256(src, mask), up);
+    return _mm256_and_si256(_mm256_srl_epi16(_mm256_adds_epu16(dc, sc), up), mask);
+}
+
+struct AdditiveAvx2 {
+    static void Row(uint16_t* d, const uint16_t* s, const uint8_t* a, int32_t w, const Format& f)
+    {
+        if (!f.contiguous) return AdditiveScalar::Row(d, s, a, w, f);
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i transparentByte = _mm256_set1_epi16(0x00FF);
+        const __m256i red = _mm256_set1_epi16(static_cast<short>(f.red));
+        const __m256i green = _mm256_set1_epi16(static_cast<short>(f.green));
+        const __m256i blue = _mm256_set1_epi16(static_cast<short>(f.blue));
+        const __m128i redUp = _mm_cvtsi32_si128(f.redUp), greenUp = _mm_cvtsi32_si128(f.greenUp),
+                      blueUp = _mm_cvtsi32_si128(f.blueUp);
+        int32_t x = 0;
+        for (; x + 16 <= w; x += 16) {
+            const __m256i k = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x)));
+            const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+            const __m256i keep = _mm256_or_si256(_mm256_cmpeq_epi16(src, zero), _mm256_cmpeq_epi16(k, transparentByte));
+            __m256i* at = reinterpret_cast<__m256i*>(d + x);
+            const __m256i dst = _mm256_loadu_si256(at);
+            const __m256i sum = _mm256_or_si256(AddChannel256(dst, src, blue, blueUp),
+                                                _mm256_or_si256(AddChannel256(dst, src, green, greenUp),
+                                                                AddChannel256(dst, src, red, redUp)));
+            _mm256_storeu_si256(at, Select256(keep, dst, sum));
+        }
+        AdditiveSse2::Row(d + x, s + x, a + x, w - x, f);
+    }
+};
+
+} // namespace
+
+zelvo::draw::BodySet zelvo::draw::Avx2Bodies()
+{
+    return {ForEachRow<MaskedAvx2>, ForEachRow<AlphaAvx2>, ForEachRow<AdditiveAvx2>};
+}
+
+#else
+
+zelvo::draw::BodySet zelvo::draw::Avx2Bodies()
+{
+    return ScalarBodies();
+}
+
+#endif

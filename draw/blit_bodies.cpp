@@ -1,0 +1,104 @@
+// The blitters' plain and SSE2 bodies, and the choice among all bodies (blit.h).
+#include "blit.h"
+#include "blit_rules.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#define ZELVO_X86 1
+#include "blit_sse2_rows.h"
+#else
+#define ZELVO_X86 0
+#endif
+
+namespace zelvo::draw {
+
+BodySet ScalarBodies()
+{
+    return {ForEachRow<MaskedScalar>, ForEachRow<AlphaScalar>, ForEachRow<AdditiveScalar>};
+}
+
+BodySet Sse2Bodies()
+{
+#if ZELVO_X86
+    return {ForEachRow<MaskedSse2>, ForEachRow<AlphaSse2>, ForEachRow<AdditiveSse2>};
+#else
+    return ScalarBodies();
+#endif
+}
+
+bool BodiesSupported(Bodies bodies)
+{
+    switch (bodies) {
+    case Bodies::SCALAR: return true;
+#if ZELVO_X86
+    case Bodies::SSE2: return true; // part of every x86-64 processor
+    case Bodies::AVX2:
+#if defined(__x86_64__)
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2");
+#else
+        return false;
+#endif
+#endif
+    default: return false;
+    }
+}
+
+Bodies BestBodies()
+{
+    if (BodiesSupported(Bodies::AVX2)) return Bodies::AVX2;
+    if (BodiesSupported(Bodies::SSE2)) return Bodies::SSE2;
+    return Bodies::SCALAR;
+}
+
+namespace {
+
+struct Choice {
+    Bodies kind;
+    BodySet set;
+};
+
+BodySet SetFor(Bodies kind)
+{
+    switch (kind) {
+    case Bodies::AVX2: return Avx2Bodies();
+    case Bodies::SSE2: return Sse2Bodies();
+    default: return ScalarBodies();
+    }
+}
+
+Choice& Chosen()
+{
+    static Choice chosen = {BestBodies(), SetFor(BestBodies())};
+    return chosen;
+}
+
+} // namespace
+
+bool UseBodies(Bodies bodies)
+{
+    if (!BodiesSupported(bodies)) return false;
+    Chosen() = {bodies, SetFor(bodies)};
+    return true;
+}
+
+Bodies ActiveBodies()
+{
+    return Chosen().kind;
+}
+
+const BodySet& ActiveBodySet()
+{
+    return Chosen().set;
+}
+
+const char* BodiesName(Bodies bodies)
+{
+    switch (bodies) {
+    case Bodies::SCALAR: return "scalar";
+    case Bodies::SSE2: return "sse2";
+    case Bodies::AVX2: return "avx2";
+    }
+    return "?";
+}
+
+} // namespace zelvo::draw

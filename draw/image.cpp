@@ -16,6 +16,17 @@ size_t ArrayBytes(int32_t width, int32_t height, int32_t bytesPerPixel)
     return static_cast<size_t>(bytes);
 }
 
+// Arrays start on a cache line, so the rows of the usual sprite widths lie on whole lines and
+// the blitters' block loads do not straddle two. Released with free().
+uint8_t* NewArray(size_t bytes, bool cleared)
+{
+    if (bytes == 0) return nullptr;
+    const size_t LINE = 64;
+    void* memory = std::aligned_alloc(LINE, (bytes + LINE - 1) / LINE * LINE);
+    if (memory && cleared) memset(memory, 0, bytes);
+    return static_cast<uint8_t*>(memory);
+}
+
 // A colour array of one byte per pixel (depth 4 or 8) is too small to be treated as 16-bit.
 bool WideEnough(Image& image)
 {
@@ -50,13 +61,13 @@ void Image::Create(int32_t newWidth, int32_t newHeight, uint8_t newFormat)
     const int32_t n = BytesPerPixel(newFormat);
     free(pixels);
     const size_t colourBytes = ArrayBytes(newWidth, newHeight, n);
-    pixels = colourBytes ? static_cast<uint8_t*>(malloc(colourBytes)) : nullptr;
+    pixels = NewArray(colourBytes, false);
     // Every image with a real format gets an alpha plane, whether or not IMG_ALPHA says it
     // holds data.
     if (newFormat != 0) {
         free(alpha);
         const size_t alphaBytes = ArrayBytes(newWidth, newHeight, 1);
-        alpha = alphaBytes ? static_cast<uint8_t*>(calloc(alphaBytes, 1)) : nullptr;
+        alpha = NewArray(alphaBytes, true);
     }
     if (!pixels) {
         // Nothing to describe: an empty image draws nothing and reads nothing.
@@ -149,7 +160,7 @@ void Image::ConvertFormat(uint8_t target)
     const int32_t oldBits = BitsPerPixel(format);
     if (oldBits == 32 && BitsPerPixel(target) == 16 && pixels) {
         const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-        uint16_t* converted = static_cast<uint16_t*>(malloc(ArrayBytes(width, height, BytesPerPixel(target))));
+        uint16_t* converted = reinterpret_cast<uint16_t*>(NewArray(ArrayBytes(width, height, BytesPerPixel(target)), false));
         if (converted) {
             const uint8_t* source = pixels;
             const int32_t sourceStep = BytesPerPixel(format);
@@ -169,7 +180,7 @@ void Image::ConvertFormat(uint8_t target)
         // Relabelling one byte per pixel as 16-bit would leave every later 16-bit access
         // running past the array: take each byte as a grey level instead.
         const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-        uint16_t* converted = static_cast<uint16_t*>(malloc(ArrayBytes(width, height, 2)));
+        uint16_t* converted = reinterpret_cast<uint16_t*>(NewArray(ArrayBytes(width, height, 2), false));
         if (converted) {
             const int32_t step = BytesPerPixel(format);
             for (size_t i = 0; i < count; ++i) {
@@ -214,7 +225,7 @@ void Image::PrepareAlpha()
     if (derive) {
         free(alpha);
         const size_t bytes = ArrayBytes(width, height, 1);
-        alpha = static_cast<uint8_t*>(calloc(bytes ? bytes : 1, 1)); // an empty image gets an empty plane
+        alpha = NewArray(bytes ? bytes : 1, true); // an empty image gets an empty plane
         AddFormat(IMG_ALPHA);
     }
     if (!pixels || !alpha) return;

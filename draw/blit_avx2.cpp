@@ -16,21 +16,42 @@ inline __m256i Select256(__m256i keep, __m256i old, __m256i fresh)
     return _mm256_blendv_epi8(fresh, old, keep);
 }
 
+// Whole blocks of sixteen; a block with no transparent pixel is stored without reading the
+// back buffer.
+inline void MaskedBlocksAvx2(uint16_t* d, const uint16_t* s, int32_t blocks)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    for (int32_t i = 0; i < blocks; ++i) {
+        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s) + i);
+        __m256i* at = reinterpret_cast<__m256i*>(d) + i;
+        const __m256i clear = _mm256_cmpeq_epi16(src, zero);
+        if (_mm256_testz_si256(clear, clear)) _mm256_storeu_si256(at, src);
+        else _mm256_storeu_si256(at, Select256(clear, _mm256_loadu_si256(at), src));
+    }
+}
+
 struct MaskedAvx2 {
     static void Row(uint16_t* d, const uint16_t* s, const uint8_t* a, int32_t w, const Format& f)
     {
-        const __m256i zero = _mm256_setzero_si256();
-        int32_t x = 0;
-        for (; x + 16 <= w; x += 16) {
-            const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
-            __m256i* at = reinterpret_cast<__m256i*>(d + x);
-            const __m256i clear = _mm256_cmpeq_epi16(src, zero);
-            if (_mm256_testz_si256(clear, clear)) _mm256_storeu_si256(at, src);
-            else _mm256_storeu_si256(at, Select256(clear, _mm256_loadu_si256(at), src));
-        }
+        MaskedBlocksAvx2(d, s, w / 16);
+        const int32_t x = w & ~15;
         MaskedSse2::Row(d + x, s + x, a, w - x, f);
     }
 };
+
+// Rows of whole blocks, the usual sprite widths, without the checks for a rest.
+struct MaskedAvx2WholeBlocks {
+    static void Row(uint16_t* d, const uint16_t* s, const uint8_t*, int32_t w, const Format&)
+    {
+        MaskedBlocksAvx2(d, s, w / 16);
+    }
+};
+
+void MaskedBodyAvx2(const Rows& rows, const Format& f)
+{
+    if (rows.w % 16 == 0) ForEachRow<MaskedAvx2WholeBlocks>(rows, f);
+    else ForEachRow<MaskedAvx2>(rows, f);
+}
 
 struct AlphaAvx2 {
     static void Row(uint16_t* d, const uint16_t* s, const uint8_t* a, int32_t w, const Format& f)
@@ -94,7 +115,7 @@ struct AdditiveAvx2 {
 
 zelvo::draw::BodySet zelvo::draw::Avx2Bodies()
 {
-    return {ForEachRow<MaskedAvx2>, ForEachRow<AlphaAvx2>, ForEachRow<AdditiveAvx2>};
+    return {MaskedBodyAvx2, ForEachRow<AlphaAvx2>, ForEachRow<AdditiveAvx2>};
 }
 
 #else

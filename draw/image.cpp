@@ -124,35 +124,9 @@ void Image::SetPurpose(int32_t newPurpose)
     purposePending = 0;
 }
 
-int32_t Image::GetPurpose()
-{
-    return purpose;
-}
-
 void Image::TagPurpose(int32_t newPurpose)
 {
     purpose = static_cast<int8_t>(newPurpose);
-}
-
-int32_t Image::BitsPerPixel(uint8_t flags)
-{
-    if (flags & IMG_4BIT) return 4;
-    if (flags & IMG_8BIT) return 8;
-    if (flags & IMG_16BIT) return 16;
-    if (flags & IMG_32BIT) return 32;
-    return 0;
-}
-
-int32_t Image::BytesPerPixel(uint8_t flags)
-{
-    const int32_t extra = (flags & IMG_EXTRA) ? 1 : 0;
-    switch (BitsPerPixel(flags)) {
-    case 4:
-    case 8: return 1 + extra;
-    case 16: return 2 + extra;
-    case 32: return 3 + extra;
-    default: return 0;
-    }
 }
 
 void Image::ConvertFormat(uint8_t target)

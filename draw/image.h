@@ -62,15 +62,29 @@ public:
     void SetPixel(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b);
     void GetPixel(int32_t x, int32_t y, int32_t* r, int32_t* g, int32_t* b);
     void SetPurpose(int32_t purpose);
-    int32_t GetPurpose();
+    int32_t GetPurpose() { return purpose; }
     void TagPurpose(int32_t purpose);
 
     // Turns this prepared image by angle degrees (counter-clockwise on screen) and scales it
     // by scale about its centre into destination, which keeps its size (rotate_scale.cpp).
     void RotateScale(Image* destination, float angle, float scale);
 
-    int32_t BitsPerPixel(uint8_t format);
-    int32_t BytesPerPixel(uint8_t format);
+    // Defined here: the blitters ask on every call.
+    int32_t BitsPerPixel(uint8_t flags)
+    {
+        if (flags & IMG_4BIT) return 4;
+        if (flags & IMG_8BIT) return 8;
+        if (flags & IMG_16BIT) return 16;
+        if (flags & IMG_32BIT) return 32;
+        return 0;
+    }
+    int32_t BytesPerPixel(uint8_t flags)
+    {
+        const int32_t bits = BitsPerPixel(flags);
+        if (bits == 0) return 0;
+        const int32_t bytes = bits == 4 ? 1 : bits / 8 - (bits == 32 ? 1 : 0);
+        return bytes + ((flags & IMG_EXTRA) ? 1 : 0);
+    }
     void ConvertFormat(uint8_t target);
     void PrepareMasked();
     void PrepareAlpha();

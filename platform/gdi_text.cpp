@@ -1,5 +1,7 @@
 #include "gdi_text.h"
 
+#include "surfaces.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -9,9 +11,16 @@
 
 namespace zelvo::platform {
 
-bool FindTextTarget(HDC dc, TextTarget* target); // the surface behind a DC (text_target.cpp)
-
 namespace {
+
+// The surface behind a DC that IDirectDrawSurface::GetDC handed out and that is not released.
+bool FindTextTarget(HDC dc, TextTarget* target)
+{
+    SurfaceMemory memory;
+    if (!SurfaceFromDC(dc, &memory)) return false;
+    if (target) *target = {memory.pixels, memory.width, memory.height, memory.pitchBytes, memory.rgb555};
+    return true;
+}
 
 constexpr int CELL_HEIGHT = 16; // the system font's cell
 constexpr const char* DEFAULT_FONT = "DejaVu Sans:style=Bold";
@@ -269,6 +278,9 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length)
     if (!FindTextTarget(dc, &target) || length < 0 || (length > 0 && !text)) return FALSE;
     const COLORREF colour = DcStates()[dc].textColour;
     if (!PaintText(target, x, y, text, length, colour)) return FALSE;
-    if (length > 0) DrawnTexts()[dc].push_back({x, y, std::string(text, static_cast<size_t>(length)), colour});
+    if (length > 0) {
+        DrawnTexts()[dc].push_back({x, y, std::string(text, static_cast<size_t>(length)), colour});
+        SurfaceDCChanged(dc);
+    }
     return TRUE;
 }

@@ -3,7 +3,11 @@
 #include <random>
 #include <vector>
 
+#include <ddraw.h>
 #include <platform/gdi_text.h>
+#include <platform/testing.h>
+
+#include <cstring>
 
 namespace {
 
@@ -140,6 +144,72 @@ TEST(GdiText, MissingFontIsSaidOnceAndDrawsNothing)
     EXPECT_NE(said.find("no font for text output"), std::string::npos) << said;
     EXPECT_EQ(said.find("no font", said.find("no font") + 1), std::string::npos) << "said once: " << said;
     EXPECT_TRUE(PaintText(surface.Target(false), 0, 0, "abc", 3, RGB(255, 255, 255)));
+}
+
+LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// TextOutA and its companions on the device context of a DirectDraw surface.
+TEST(GdiText, SurfaceContextPaintsInItsColourAndRemembersTheStrings)
+{
+    zelvo::testing::ResetDesktop();
+    zelvo::testing::SetDesktopMode({1024, 768, 16, true});
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = PlainProc;
+    windowClass.lpszClassName = "TextTest";
+    ASSERT_NE(RegisterClassA(&windowClass), 0);
+    HWND window = CreateWindowExA(0, "TextTest", "", WS_SYSMENU, 100, 100, 208, 132, nullptr, nullptr, nullptr, nullptr);
+    LPDIRECTDRAW dd = nullptr;
+    ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
+    ASSERT_EQ(dd->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
+    DDSURFACEDESC desc;
+    memset(&desc, 0, sizeof desc);
+    desc.dwSize = sizeof desc;
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+    desc.dwWidth = 120;
+    desc.dwHeight = 40;
+    LPDIRECTDRAWSURFACE surface = nullptr;
+    ASSERT_EQ(dd->CreateSurface(&desc, &surface, nullptr), DD_OK);
+
+    HDC dc = nullptr;
+    ASSERT_EQ(surface->GetDC(&dc), DD_OK);
+    zelvo::platform::ForgetTextsDrawnOn(dc);
+    EXPECT_EQ(SetBkMode(dc, TRANSPARENT), OPAQUE);
+    EXPECT_EQ(SetBkMode(dc, TRANSPARENT), TRANSPARENT);
+    EXPECT_EQ(SetTextColor(dc, RGB(0, 255, 0)), RGB(0, 0, 0));
+    EXPECT_TRUE(TextOutA(dc, 4, 2, "Frame: 1", 8));
+    EXPECT_TRUE(TextOutA(dc, 4, 20, "", 0));
+    const auto& texts = zelvo::platform::TextsDrawnOn(dc);
+    ASSERT_EQ(texts.size(), 1u) << "an empty string leaves nothing to remember";
+    EXPECT_EQ(texts[0].text, "Frame: 1");
+    EXPECT_EQ(texts[0].x, 4);
+    EXPECT_EQ(texts[0].y, 2);
+    EXPECT_EQ(texts[0].colour, RGB(0, 255, 0));
+    ASSERT_EQ(surface->ReleaseDC(dc), DD_OK);
+    // A released context is no longer a surface's.
+    EXPECT_FALSE(TextOutA(dc, 0, 0, "x", 1));
+    EXPECT_EQ(SetTextColor(dc, 0), CLR_INVALID);
+    EXPECT_EQ(SetBkMode(dc, TRANSPARENT), 0);
+
+    ASSERT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    int green = 0, other = 0;
+    for (DWORD y = 0; y < desc.dwHeight; ++y)
+        for (DWORD x = 0; x < desc.dwWidth; ++x) {
+            const uint16_t p = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch)[x];
+            if (p == 0x03E0) ++green;
+            else if (p != 0) ++other;
+        }
+    surface->Unlock(nullptr);
+    EXPECT_GT(green, 40);
+    EXPECT_EQ(other, 0);
+    zelvo::platform::ForgetTextsDrawnOn(dc);
+    EXPECT_TRUE(zelvo::platform::TextsDrawnOn(dc).empty());
+    surface->Release();
+    dd->Release();
+    zelvo::testing::ResetDesktop();
 }
 
 } // namespace

@@ -45,11 +45,8 @@ void SetUpView()
     // SDL draws into the very same memory.
     sdlBack = SDL_CreateRGBSurfaceWithFormatFrom(backBuffer.data(), VIEW_W, VIEW_H, 16, VIEW_W * 2, SDL_PIXELFORMAT_RGB565);
     std::mt19937 random(1);
-    const char* area = getenv("AREA");
-    const int aw = area ? atoi(area) : VIEW_W, ah = area ? atoi(area) : VIEW_H;
-    std::uniform_int_distribution<int> x(-SIZE / 2, aw - SIZE / 2), y(-SIZE / 2, ah - SIZE / 2);
+    std::uniform_int_distribution<int> x(-SIZE / 2, VIEW_W - SIZE / 2), y(-SIZE / 2, VIEW_H - SIZE / 2);
     for (int i = 0; i < PLACES; ++i) places.push_back({x(random), y(random)});
-    if (getenv("GRID")) for (int i = 0; i < PLACES; ++i) places[i] = {(i % 8) * 33 + 3, (i / 8 % 2) * 32};
     for (size_t i = 0; i < backBuffer.size(); ++i) backBuffer[i] = static_cast<uint16_t>(i * 2654435761u >> 16);
 }
 

@@ -63,6 +63,18 @@ inline void AskForRow(const uint16_t* row, int32_t w)
     __builtin_prefetch(row + w - 1, 1);
 }
 
+// A rule that never reads the back buffer says so with READS_DESTINATION = false.
+template <class RowRule>
+constexpr bool ReadsDestination(decltype(RowRule::READS_DESTINATION)*)
+{
+    return RowRule::READS_DESTINATION;
+}
+template <class RowRule>
+constexpr bool ReadsDestination(...)
+{
+    return true;
+}
+
 template <class RowRule>
 inline void ForEachRow(const Rows& r, const Format& f)
 {
@@ -72,9 +84,10 @@ inline void ForEachRow(const Rows& r, const Format& f)
     const uint8_t* a = r.a;
     const ptrdiff_t dStride = r.dStride, sStride = r.sStride;
     const int32_t w = r.w, h = r.h;
-    for (int32_t y = 0; y < h && y < ROWS_AHEAD; ++y) AskForRow(d + y * dStride, w);
+    constexpr int32_t ahead = ReadsDestination<RowRule>(nullptr) ? ROWS_AHEAD : 0;
+    for (int32_t y = 0; y < h && y < ahead; ++y) AskForRow(d + y * dStride, w);
     for (int32_t y = 0; y < h; ++y) {
-        if (y + ROWS_AHEAD < h) AskForRow(d + (y + ROWS_AHEAD) * dStride, w);
+        if (ahead && y + ahead < h) AskForRow(d + (y + ahead) * dStride, w);
         RowRule::Row(d + y * dStride, s + y * sStride, a ? a + y * sStride : nullptr, w, f);
     }
 }

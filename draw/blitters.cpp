@@ -94,8 +94,10 @@ bool RerEV::ClipImage(int32_t x, int32_t y, Image* image, int32_t* start, int32_
 
 namespace {
 
-// Each row one block copy.
+// Each row one block copy. A copy never reads the back buffer, so its rows are not asked for
+// ahead.
 struct SolidRow {
+    static constexpr bool READS_DESTINATION = false;
     static void Row(uint16_t* d, const uint16_t* s, const uint8_t*, int32_t w, const Format&)
     {
         memcpy(d, s, static_cast<size_t>(w) * 2);

@@ -55,7 +55,7 @@ using zelvo::draw::Rows;
 // The destination rows are scattered over a back buffer far larger than the caches, and the
 // blending rules read them: asking for them some rows ahead lets those reads overlap instead
 // of waiting one after another.
-constexpr int32_t ROWS_AHEAD = 16;
+constexpr int32_t ROWS_AHEAD = 8;
 
 inline void AskForRow(const uint16_t* row, int32_t w)
 {

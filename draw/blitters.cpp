@@ -33,37 +33,12 @@ Format CurrentFormat()
     return f;
 }
 
-// The frame every image slot shares: refuse an image of another purpose, draw nothing for a
-// missing array, clip; true with the visible rows when there is something to draw.
-bool Visible(int32_t x, int32_t y, Image* image, int32_t purpose, bool needsAlpha, int32_t* result, Rows* rows)
+// ClipImage's work, inline here: the slots call it for every image they draw.
+inline bool Clip(const RerEV& view, int32_t x, int32_t y, const Image* image, int32_t* start, int32_t* skip,
+                 int32_t* visibleWidth, int32_t* visibleHeight)
 {
-    if (!image || image->GetPurpose() != purpose) {
-        Zelvo.RaiseError(IMAGEUSE_FAILED);
-        *result = 0;
-        return false;
-    }
-    *result = 1;
-    // A colour array of one byte per pixel (a depth-4 or depth-8 image given a purpose by
-    // hand) is too small to be read as 16-bit pixels: it counts as missing.
-    if (!image->pixels || image->BytesPerPixel(image->format) < 2) return false;
-    if (needsAlpha && !image->alpha) return false;
-    int32_t start, skip, visibleWidth, visibleHeight;
-    if (!Zelvo.ClipImage(x, y, image, &start, &skip, &visibleWidth, &visibleHeight)) return false;
-    rows->d = reinterpret_cast<uint16_t*>(Zelvo.backBits) + start;
-    rows->s = image->Pixels16() + skip;
-    rows->a = needsAlpha ? image->alpha + skip : nullptr;
-    rows->dStride = Zelvo.viewWidth;
-    rows->sStride = image->width;
-    rows->w = visibleWidth;
-    rows->h = visibleHeight;
-    return true;
-}
-
-} // namespace
-
-bool RerEV::ClipImage(int32_t x, int32_t y, Image* image, int32_t* start, int32_t* skip, int32_t* visibleWidth,
-                      int32_t* visibleHeight)
-{
+    const int32_t clipLeft = view.clipLeft, clipTop = view.clipTop, clipRight = view.clipRight,
+                  clipBottom = view.clipBottom, viewWidth = view.viewWidth;
     // Worked in 64 bits so that a position near the ends of the 32-bit range cannot wrap
     // round into the view.
     const int64_t w = image->width, h = image->height;
@@ -90,6 +65,40 @@ bool RerEV::ClipImage(int32_t x, int32_t y, Image* image, int32_t* start, int32_
     *visibleWidth = static_cast<int32_t>(visibleW);
     *visibleHeight = static_cast<int32_t>(visibleH);
     return true;
+}
+
+// The frame every image slot shares: refuse an image of another purpose, draw nothing for a
+// missing array, clip; true with the visible rows when there is something to draw.
+bool Visible(int32_t x, int32_t y, Image* image, int32_t purpose, bool needsAlpha, int32_t* result, Rows* rows)
+{
+    if (!image || image->GetPurpose() != purpose) {
+        Zelvo.RaiseError(IMAGEUSE_FAILED);
+        *result = 0;
+        return false;
+    }
+    *result = 1;
+    // A colour array of one byte per pixel (a depth-4 or depth-8 image given a purpose by
+    // hand) is too small to be read as 16-bit pixels: it counts as missing.
+    if (!image->pixels || image->BytesPerPixel(image->format) < 2) return false;
+    if (needsAlpha && !image->alpha) return false;
+    int32_t start, skip, visibleWidth, visibleHeight;
+    if (!Clip(Zelvo, x, y, image, &start, &skip, &visibleWidth, &visibleHeight)) return false;
+    rows->d = reinterpret_cast<uint16_t*>(Zelvo.backBits) + start;
+    rows->s = image->Pixels16() + skip;
+    rows->a = needsAlpha ? image->alpha + skip : nullptr;
+    rows->dStride = Zelvo.viewWidth;
+    rows->sStride = image->width;
+    rows->w = visibleWidth;
+    rows->h = visibleHeight;
+    return true;
+}
+
+} // namespace
+
+bool RerEV::ClipImage(int32_t x, int32_t y, Image* image, int32_t* start, int32_t* skip, int32_t* visibleWidth,
+                      int32_t* visibleHeight)
+{
+    return Clip(*this, x, y, image, start, skip, visibleWidth, visibleHeight);
 }
 
 namespace {

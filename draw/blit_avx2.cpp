@@ -1,6 +1,8 @@
 // The blitters' AVX2 bodies, sixteen pixels at a time; what is left of a row goes through the
 // SSE2 rules. This file alone is built for AVX2 (see CMakeLists.txt), and its bodies run only
-// where the processor has it.
+// where the processor has it. Everything it compiles has internal linkage or is an intrinsic:
+// an inline function with external linkage built here could be the copy the linker keeps for
+// the whole program, and run on a processor without AVX2.
 #include "blit_rules.h"
 
 #if defined(__AVX2__)

@@ -7,8 +7,6 @@
 
 #include <emmintrin.h>
 
-#include <cstring>
-
 #include "blit_rules.h"
 
 namespace {

@@ -28,6 +28,7 @@
 
 #include "desktop.h"
 #include "faults.h"
+#include "gdi_text.h"
 #include "surfaces.h"
 
 namespace zelvo::platform {
@@ -272,6 +273,7 @@ HRESULT Surface::BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE sourceInterface, 
     const int inPitch = source->Pitch();
     in += from.top * inPitch + from.left * 2;
     // A frame for exactly a window's client area goes straight to the device's buffer for it.
+    if (toScreen) TextsPresented(&source->dc_);
     if (toScreen && source->kind_ != Kind::Primary &&
         CopyToWindowDirectly(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height),
                              in, inPitch))
@@ -299,6 +301,7 @@ HRESULT Surface::Flip(LPDIRECTDRAWSURFACE target, DWORD)
     if (screen_ != TheDesktop().screen) return DDERR_WRONGMODE;
     SyncScreen();
     screen_->bytes.swap(back_->bytes_);
+    TextsPresented(&back_->dc_);
     PresentWholeScreen();
     return DD_OK;
 }

@@ -244,6 +244,30 @@ void ForgetTextsDrawnOn(HDC dc)
     DrawnTexts().erase(dc);
 }
 
+namespace {
+
+std::vector<DrawnText>& LastFrame()
+{
+    static std::vector<DrawnText> texts;
+    return texts;
+}
+
+} // namespace
+
+void TextsPresented(HDC dc)
+{
+    auto found = DrawnTexts().find(dc);
+    LastFrame().clear();
+    if (found == DrawnTexts().end()) return;
+    LastFrame().swap(found->second);
+    DrawnTexts().erase(found);
+}
+
+const std::vector<DrawnText>& TextsOfLastPresentedFrame()
+{
+    return LastFrame();
+}
+
 } // namespace zelvo::platform
 
 using namespace zelvo::platform;

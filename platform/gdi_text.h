@@ -13,9 +13,10 @@
 //   TextTarget target{pixels, 800, 500, 1600, false};
 //   PaintText(target, 10, 10, "Frame: 599", 10, RGB(255, 255, 255));
 //
-// Each DC also remembers the strings drawn on it since it was last told to forget, so that an
-// unattended run can print the texts of its last frame: the surface's present or flip reads
-// TextsDrawnOn(itsDC) and then calls ForgetTextsDrawnOn(itsDC).
+// Each DC also remembers the strings drawn on it, so that an unattended run can print the
+// texts of its last frame: when a surface's picture is presented (a Flip, or a BltFast to the
+// screen) its strings become the last frame's (TextsOfLastPresentedFrame) and the surface starts
+// a new list.
 #ifndef ZELVO_PLATFORM_GDI_TEXT_H
 #define ZELVO_PLATFORM_GDI_TEXT_H
 
@@ -58,8 +59,14 @@ struct DrawnText {
     COLORREF colour;
 };
 
+// The strings drawn on a surface's DC since its picture was last presented, in drawing order.
 const std::vector<DrawnText>& TextsDrawnOn(HDC dc);
 void ForgetTextsDrawnOn(HDC dc);
+
+// Called by the surfaces when the picture of the surface whose DC this is (drawn or not) is
+// presented: its strings become the last frame's.
+void TextsPresented(HDC dc);
+const std::vector<DrawnText>& TextsOfLastPresentedFrame();
 
 } // namespace zelvo::platform
 

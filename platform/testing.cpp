@@ -98,3 +98,12 @@ const std::vector<std::string>& DirectXEvents()
 }
 
 } // namespace zelvo::testing
+
+namespace zelvo::testing {
+
+const std::vector<platform::DrawnText>& TextsOfLastFrame()
+{
+    return platform::TextsOfLastPresentedFrame();
+}
+
+} // namespace zelvo::testing

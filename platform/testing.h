@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "desktop.h"
+#include "gdi_text.h"
 
 namespace zelvo::platform::testing {
 
@@ -73,6 +74,10 @@ struct ShownPicture {
     std::vector<uint16_t> pixels; // width * height, row by row
 };
 ShownPicture WindowPicture(HWND window);
+
+// The strings TextOutA drew on the surface whose picture was presented last (a Flip, or a
+// BltFast to the screen), in drawing order.
+const std::vector<platform::DrawnText>& TextsOfLastFrame();
 
 // The screen's pixels under a window's client area right now (whatever the device).
 std::vector<uint16_t> ScreenUnderWindow(HWND window);

@@ -53,6 +53,14 @@ TEST(DrawText, WhiteFrameCountAppearsInItsCellAndEveryInkPixelIsWhite)
     EXPECT_EQ(run.debugLog.find("DrawText"), std::string::npos);
 }
 
+TEST(DrawText, PresentedFrameCarriesItsTextsAndOnlyThose)
+{
+    const GameRun run = RunGame("text_scenarios");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("frame 1 shows 1 texts\nshown 'Frame: 599' at 10,10 colour FFFFFF\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("frame 2 shows 0 texts\n"), std::string::npos) << run.out;
+}
+
 TEST(DrawText, RefusedDeviceContextIsLoggedAndDrawsNothing)
 {
     const GameRun run = RunGame("text_scenarios", {"ZELVO_FAULTS=IDirectDrawSurface::GetDC#1=DDERR_GENERIC"});

@@ -1,7 +1,8 @@
 // A game for the text tests: it starts an 800 x 500 window, clears the first frame, writes
-// "Frame: 599" in white at (10, 10) and an empty string, and prints what the calls returned
-// and where the back buffer and the window's picture changed. ZELVO_FAULTS can refuse the
-// back surface's device context.
+// "Frame: 599" in white at (10, 10) and an empty string, and prints what the calls returned,
+// where the back buffer and the window's picture changed and which texts the presented frame
+// carries; the second frame has no text. ZELVO_FAULTS can refuse the back surface's device
+// context.
 #include <zelvo.h>
 #include <platform/testing.h>
 
@@ -49,8 +50,24 @@ void initialize()
     printf("default colour %u\n", Zelvo.textColor);
 }
 
+void PrintShownTexts(int frame)
+{
+    const auto& texts = zelvo::testing::TextsOfLastFrame();
+    printf("frame %d shows %zu texts\n", frame, texts.size());
+    for (const auto& text : texts) printf("shown '%s' at %d,%d colour %06X\n", text.text.c_str(), text.x, text.y, text.colour);
+}
+
 void playFrame()
 {
+    static int frame = 0;
+    if (++frame == 2) {
+        // A frame without text: the texts of the frame before are no longer shown.
+        Zelvo.ViewUpdate();
+        PrintShownTexts(2);
+        fflush(stdout);
+        Zelvo.Quit();
+        return;
+    }
     if (Zelvo.ViewLock()) {
         Zelvo.ClearView();
         Zelvo.ViewUnlock();
@@ -65,8 +82,8 @@ void playFrame()
     Zelvo.ViewUpdate();
     const zelvo::testing::ShownPicture shown = zelvo::testing::WindowPicture(Zelvo.window);
     if (shown.width == width && shown.height == height) PrintChange("window", shown.pixels, width, height, white);
+    PrintShownTexts(1);
     Zelvo.SetTextRGB(256, 0, 0);
     printf("colour %u red %d\n", Zelvo.textColor, Zelvo.textRed);
     fflush(stdout);
-    Zelvo.Quit();
 }

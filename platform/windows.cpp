@@ -26,6 +26,7 @@
 #include "desktop.h"
 #include "device.h"
 #include "faults.h"
+#include "gdi_text.h"
 #include "testing.h"
 
 namespace zelvo::platform {
@@ -343,6 +344,24 @@ bool CopyWindowPicture(HWND handle, PictureCopy* picture)
     return true;
 }
 
+namespace {
+
+// An unattended run without a display has nobody looking at its window: at its end it says on
+// standard output what the last frame showed and where its picture went.
+bool UnattendedWithoutDisplay()
+{
+    return TheDesktop().closeSent && strcmp(CurrentDevice().Name(), "headless") == 0;
+}
+
+void ReportLastFrameTexts()
+{
+    for (const DrawnText& text : TextsOfLastPresentedFrame())
+        printf("zelvo: the last frame showed \"%s\" at (%d, %d)\n", text.text.c_str(), text.x, text.y);
+    fflush(stdout);
+}
+
+} // namespace
+
 void SaveScreenshot()
 {
     const char* path = getenv("ZELVO_SCREENSHOT");
@@ -350,7 +369,14 @@ void SaveScreenshot()
     if (!path || !*path || !main) return;
     PictureCopy picture;
     CopyWindowPicture(main, &picture);
-    if (!SavePicturePng(picture, path)) fprintf(stderr, "zelvo: ZELVO_SCREENSHOT=%s could not be written\n", path);
+    if (!SavePicturePng(picture, path)) {
+        fprintf(stderr, "zelvo: ZELVO_SCREENSHOT=%s could not be written\n", path);
+        return;
+    }
+    if (UnattendedWithoutDisplay()) {
+        printf("zelvo: the last picture is in %s\n", path);
+        fflush(stdout);
+    }
 }
 
 void UserMovedWindow(HWND handle, int clientX, int clientY)
@@ -585,7 +611,10 @@ BOOL WINAPI DestroyWindow(HWND handle)
     Desktop& desktop = TheDesktop();
     Window* window = desktop.Find(handle);
     if (!window) return FALSE;
-    if (handle == desktop.MainWindow()) SaveScreenshot();
+    if (handle == desktop.MainWindow()) {
+        if (UnattendedWithoutDisplay()) ReportLastFrameTexts();
+        SaveScreenshot();
+    }
     if (desktop.heldByDevice == handle) SyncScreen();
     if (desktop.focus == handle) {
         desktop.focus = nullptr;

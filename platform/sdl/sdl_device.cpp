@@ -15,10 +15,14 @@
 // - Full screen: an SDL full-screen window with a renderer (vsync on) and a streaming texture in
 //   the desktop's 16-bit layout, scaled to fit the display with its aspect ratio kept.
 //
-// What it leaves out for now: keyboard and mouse input, and overlapping windows (each window is
-// its own real window; the desktop never stacks them).
+// Keyboard, typed text and mouse go to the window SDL gives them to, as the platform's messages
+// (sdl_input.h), the mouse in view pixels at any ZELVO_SCALE.
+//
+// What it leaves out for now: overlapping windows (each window is its own real window; the
+// desktop never stacks them).
 #include <platform/desktop.h>
 #include <platform/device.h>
+#include <platform/sdl/sdl_input.h>
 
 #include <SDL.h>
 
@@ -67,6 +71,10 @@ public:
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) {
                 if (HWND main = TheDesktop().MainWindow()) PostMessageA(main, WM_CLOSE, 0, 0);
+                continue;
+            }
+            if (IsInput(event)) {
+                PostInput(event);
                 continue;
             }
             if (event.type != SDL_WINDOWEVENT) continue;
@@ -204,6 +212,39 @@ private:
         return nullptr;
     }
 
+    static bool IsInput(const SDL_Event& event)
+    {
+        switch (event.type) {
+        case SDL_KEYDOWN: case SDL_KEYUP: case SDL_TEXTINPUT:
+        case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // Keys and text go to the window with SDL's keyboard focus, the mouse to the window it is
+    // over (or that holds it while a button is down): the window the event names, which is
+    // that focus window when the event was made.
+    void PostInput(const SDL_Event& event)
+    {
+        Uint32 id = 0;
+        SDL_Window* focus = nullptr;
+        switch (event.type) {
+        case SDL_KEYDOWN: case SDL_KEYUP: id = event.key.windowID; focus = SDL_GetKeyboardFocus(); break;
+        case SDL_TEXTINPUT: id = event.text.windowID; focus = SDL_GetKeyboardFocus(); break;
+        case SDL_MOUSEMOTION: id = event.motion.windowID; focus = SDL_GetMouseFocus(); break;
+        default: id = event.button.windowID; focus = SDL_GetMouseFocus(); break;
+        }
+        if (!id && focus) id = SDL_GetWindowID(focus);
+        const HWND handle = HandleOf(id);
+        if (!handle || !TheDesktop().Find(handle)) return;
+        // A full-screen window's renderer already gives mouse positions in the picture's own
+        // pixels; a window shows every view pixel as scale x scale pixels.
+        const int scale = shown_[handle].fullScreen ? 1 : scale_;
+        PostInputEvent(event, handle, scale);
+    }
+
     void PresentInWindow(HWND handle, Shown& shown, const Picture& picture, Uint32 format)
     {
         if (shown.fullScreen) {
@@ -288,6 +329,8 @@ Device* OpenSdlDevice()
     // than a streaming texture where there is no GPU, and as fast where there is one.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
+    // Typed characters come from SDL's text input.
+    SDL_StartTextInput();
     // Never destroyed: the device is still needed by the exit handlers.
     static SdlDevice* const device = new SdlDevice;
     return device;

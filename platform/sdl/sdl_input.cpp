@@ -4,21 +4,6 @@ namespace zelvo::platform {
 
 namespace {
 
-// Virtual-key codes as the platform documents them (WinUser.h).
-constexpr UINT VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
-               VK_MENU = 0x12, VK_PAUSE = 0x13, VK_CAPITAL = 0x14, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
-               VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25,
-               VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_SNAPSHOT = 0x2C, VK_INSERT = 0x2D,
-               VK_DELETE = 0x2E, VK_LWIN = 0x5B, VK_RWIN = 0x5C, VK_APPS = 0x5D, VK_NUMPAD0 = 0x60,
-               VK_MULTIPLY = 0x6A, VK_ADD = 0x6B, VK_SUBTRACT = 0x6D, VK_DECIMAL = 0x6E,
-               VK_DIVIDE = 0x6F, VK_F1 = 0x70, VK_F10 = 0x79, VK_NUMLOCK = 0x90, VK_SCROLL = 0x91,
-               VK_OEM_1 = 0xBA, VK_OEM_PLUS = 0xBB, VK_OEM_COMMA = 0xBC, VK_OEM_MINUS = 0xBD,
-               VK_OEM_PERIOD = 0xBE, VK_OEM_2 = 0xBF, VK_OEM_3 = 0xC0, VK_OEM_4 = 0xDB,
-               VK_OEM_5 = 0xDC, VK_OEM_6 = 0xDD, VK_OEM_7 = 0xDE, VK_OEM_102 = 0xE2;
-
-constexpr WPARAM MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008,
-                 MK_MBUTTON = 0x0010;
-
 LPARAM ClientPoint(int x, int y, int scale)
 {
     if (scale < 1) scale = 1;
@@ -28,6 +13,11 @@ LPARAM ClientPoint(int x, int y, int scale)
     const int vy = y >= 0 ? y / scale : -((-y + scale - 1) / scale);
     return MAKELPARAM(static_cast<WORD>(vx), static_cast<WORD>(vy));
 }
+
+// The modifiers as the newest key event left them. SDL sends a key's text right after the key
+// itself, so this is the state the text was typed in (SDL_GetModState would already tell the
+// state after every event still waiting).
+Uint16 keyModifiers = 0;
 
 WPARAM MouseKeys()
 {
@@ -132,6 +122,7 @@ bool PostInputEvent(const SDL_Event& event, HWND window, int scale)
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        keyModifiers = event.key.keysym.mod;
         const UINT key = VirtualKeyFromScancode(event.key.keysym.scancode);
         if (!key) return true;
         const bool down = event.type == SDL_KEYDOWN;
@@ -146,10 +137,13 @@ bool PostInputEvent(const SDL_Event& event, HWND window, int scale)
         PostMessageA(window, message, key, flags);
         return true;
     }
-    case SDL_TEXTINPUT:
+    case SDL_TEXTINPUT: {
+        // Typed with Alt held, a character belongs to the system, as its key does.
+        const UINT message = (keyModifiers & KMOD_ALT) ? WM_SYSCHAR : WM_CHAR;
         for (char c : Latin1FromUtf8(event.text.text))
-            PostMessageA(window, WM_CHAR, static_cast<unsigned char>(c), 1);
+            PostMessageA(window, message, static_cast<unsigned char>(c), 1);
         return true;
+    }
     case SDL_MOUSEMOTION:
         PostMessageA(window, WM_MOUSEMOVE, MouseKeys(), ClientPoint(event.motion.x, event.motion.y, scale));
         return true;

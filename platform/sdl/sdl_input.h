@@ -5,7 +5,8 @@
 // Return, Backspace, Space, Shift/Control, the numeric keypad, the OEM punctuation keys), key
 // repeat as repeated WM_KEYDOWN; keys held with Alt, and F10, as WM_SYSKEYDOWN / WM_SYSKEYUP.
 // Typed text becomes WM_CHAR in the window's 8-bit character set (Latin-1; characters outside
-// it are dropped); Return, Backspace, Tab and Escape come from TranslateMessage instead.
+// it are dropped), or WM_SYSCHAR when typed with Alt held; Return, Backspace, Tab and Escape
+// come from TranslateMessage instead.
 // Mouse messages carry client-area coordinates in view pixels, divided by the window's scale;
 // left, right and middle buttons; no double-click messages.
 #ifndef ZELVO_PLATFORM_SDL_SDL_INPUT_H

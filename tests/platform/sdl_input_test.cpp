@@ -134,3 +134,57 @@ TEST_F(SdlInputMessages, TextInputBecomesCharactersInOrder)
 }
 
 } // namespace
+
+namespace {
+
+// What the main loop's Translate / Dispatch steps make of the queue: the characters, in order.
+std::string TypedCharacters(UINT message = WM_CHAR)
+{
+    std::string typed;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        if (msg.message == message) typed += static_cast<char>(msg.wParam);
+    }
+    return typed;
+}
+
+SDL_Event Text(const char* text)
+{
+    SDL_Event event = {};
+    event.type = SDL_TEXTINPUT;
+    strcpy(event.text.text, text);
+    return event;
+}
+
+TEST_F(SdlInputMessages, ReturnTypedBetweenLettersComesOnceAndInItsPlace)
+{
+    // All of it waits in the queue before the loop looks: a fast typist, a slow frame.
+    for (const SDL_Event& event : {Key(SDL_KEYDOWN, SDL_SCANCODE_A), Text("a"), Key(SDL_KEYUP, SDL_SCANCODE_A),
+                                   Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN), Key(SDL_KEYUP, SDL_SCANCODE_RETURN),
+                                   Key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE), Key(SDL_KEYDOWN, SDL_SCANCODE_B), Text("b"),
+                                   Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE)})
+        PostInputEvent(event, window_, 1);
+    EXPECT_EQ(TypedCharacters(), "a\r\bb\x1B");
+}
+
+TEST_F(SdlInputMessages, TextTypedWithAltIsASystemCharacter)
+{
+    PostInputEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT), window_, 1);
+    PostInputEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_X, KMOD_LALT), window_, 1);
+    PostInputEvent(Text("x"), window_, 1);
+    PostInputEvent(Key(SDL_KEYUP, SDL_SCANCODE_X, KMOD_LALT), window_, 1);
+    PostInputEvent(Key(SDL_KEYUP, SDL_SCANCODE_LALT), window_, 1);
+    PostInputEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_Y), window_, 1);
+    PostInputEvent(Text("y"), window_, 1);
+    const std::vector<MSG> taken = Taken();
+    std::string chars, systemChars;
+    for (const MSG& msg : taken) {
+        if (msg.message == WM_CHAR) chars += static_cast<char>(msg.wParam);
+        if (msg.message == WM_SYSCHAR) systemChars += static_cast<char>(msg.wParam);
+    }
+    EXPECT_EQ(systemChars, "x");
+    EXPECT_EQ(chars, "y");
+}
+
+} // namespace

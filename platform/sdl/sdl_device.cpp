@@ -26,6 +26,8 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +36,33 @@
 namespace zelvo::platform {
 
 namespace {
+
+// When the X server goes away, Xlib ends the process from its I/O error handler. The exit
+// handlers must then leave the dead connection alone: destroying a window waits on it forever,
+// at full speed. The handler is Xlib's public XSetIOErrorHandler, found in the libX11 that
+// SDL's X11 driver has loaded (nothing is loaded for it).
+struct _XDisplay;
+using XIOErrorHandler = int (*)(_XDisplay*);
+XIOErrorHandler previousIOErrorHandler = nullptr;
+bool displayLost = false;
+
+int DisplayLost(_XDisplay* display)
+{
+    displayLost = true;
+    fprintf(stderr, "zelvo: the connection to the display was lost\n");
+    if (previousIOErrorHandler) return previousIOErrorHandler(display); // ends the process
+    exit(1);
+}
+
+void WatchDisplayConnection()
+{
+    if (strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "", "x11") != 0) return;
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11) return;
+    using SetHandler = XIOErrorHandler (*)(XIOErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) previousIOErrorHandler = set(DisplayLost);
+    dlclose(x11); // still loaded by SDL
+}
 
 int ScaleSetting()
 {
@@ -181,6 +210,7 @@ public:
 
     void Shutdown() override
     {
+        if (displayLost) return;
         for (auto& [handle, shown] : shown_) Close(shown);
         shown_.clear();
         SDL_Quit();
@@ -329,6 +359,7 @@ Device* OpenSdlDevice()
     // than a streaming texture where there is no GPU, and as fast where there is one.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
+    WatchDisplayConnection();
     // Typed characters come from SDL's text input.
     SDL_StartTextInput();
     // Never destroyed: the device is still needed by the exit handlers.

@@ -125,4 +125,28 @@ TEST(SdlInputInXServer, TypedKeysTextClicksAndFocusReachTheGameExactlyAtEverySca
     }
 }
 
+TEST(SdlDeviceInXServer, GameEndsWhenItsXServerGoesAway)
+{
+    if (!XServer::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
+    XServer server;
+    ASSERT_TRUE(server.Start());
+    const std::string folder = MakeTempFolder();
+    GameRun run;
+    // Left to itself the game would run for a minute; a hang at its end is killed after 30 s.
+    // Full screen: its renderer is what waited on the dead connection.
+    std::thread game([&] {
+        run = RunGame("input_scenarios",
+                      {"ZELVO_DEVICE=sdl", "DISPLAY=" + server.display(), "ZELVO_FRAMES=30000",
+                       "ZELVO_TEST_START=full:800x600",
+                       "LSAN_OPTIONS=suppressions=" ZELVO_SOURCE_DIR "/tests/support/lsan_system_libraries.supp"},
+                      folder, 30);
+    });
+    const int pid = WaitUntilReady(folder);
+    server.Stop();
+    game.join();
+    ASSERT_GT(pid, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 1) << run.err; // Xlib's exit status for a lost display
+    EXPECT_NE(run.err.find("zelvo: the connection to the display was lost\n"), std::string::npos) << run.err;
+}
+
 } // namespace

@@ -1,7 +1,7 @@
 // A game for the input tests. ZELVO_TEST_SCENARIO picks what it does:
 //
 // - "record" (the default): opens a window (ZELVO_TEST_START "window:WIDTHxHEIGHT", default
-//   320x240) and, frame by frame, records what a game sees of the user: every change of the key
+//   320x240; "full:WIDTHxHEIGHT" for full screen) and, frame by frame, records what a game sees of the user: every change of the key
 //   table, the characters typed, each change of the mouse button with the mouse position, and
 //   each change of `active`. It writes the file "ready" (its process id) in its folder at its
 //   first frame, ends itself when Escape goes down, and prints what it recorded on standard
@@ -97,7 +97,11 @@ void initialize()
     const char* chosen = getenv("ZELVO_TEST_SCENARIO");
     scenario = chosen && *chosen ? chosen : "record";
     int width = 320, height = 240;
-    if (const char* start = getenv("ZELVO_TEST_START")) sscanf(start, "window:%dx%d", &width, &height);
+    bool full = false;
+    if (const char* start = getenv("ZELVO_TEST_START")) {
+        full = strncmp(start, "full:", 5) == 0;
+        sscanf(start + (full ? 5 : 0), full ? "%dx%d" : "window:%dx%d", &width, &height);
+    }
     if (scenario == "startup_typing") {
         zelvo::testing::SetCallHook(TypeDuringStart);
         const bool started = Zelvo.Initialize(false, width, height);
@@ -108,7 +112,7 @@ void initialize()
         fflush(stdout);
         return;
     }
-    if (!Zelvo.Initialize(false, width, height)) return;
+    if (!Zelvo.Initialize(full, width, height)) return;
     atexit(PrintText);
 }
 

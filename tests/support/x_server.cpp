@@ -44,10 +44,16 @@ bool XServer::Start()
     return true;
 }
 
-XServer::~XServer()
+void XServer::Stop()
 {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
+        pid_ = -1;
     }
+}
+
+XServer::~XServer()
+{
+    Stop();
 }

@@ -25,6 +25,9 @@ public:
     bool Start();
     const std::string& display() const { return display_; }
 
+    // Ends the server now, as when the user's session ends under a running game.
+    void Stop();
+
 private:
     pid_t pid_ = -1;
     std::string display_;

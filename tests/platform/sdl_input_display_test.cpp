@@ -89,6 +89,8 @@ TEST(SdlInputInXServer, TypedKeysTextClicksAndFocusReachTheGameExactlyAtEverySca
             "windowfocus --sync " + window + " mousemove " + w + At(5, 5, scale) + " sleep 0.2",
             "type --delay 200 Hello",
             "key --delay 200 Return BackSpace",
+            // System keys: recorded by nobody, and the x typed with Alt is no character.
+            "key --delay 200 F10 alt+x",
             "keydown Left", "sleep 0.2", "keyup Left", "sleep 0.2",
             "mousemove " + w + At(40, 30, scale) + hold + "mousedown 1" + hold + "mouseup 1" + hold,
             "mousemove " + w + At(101, 81, scale) + hold + "mousedown 3" + hold + "mouseup 3" + hold,

@@ -187,4 +187,21 @@ TEST_F(SdlInputMessages, TextTypedWithAltIsASystemCharacter)
     EXPECT_EQ(chars, "y");
 }
 
+TEST_F(SdlInputMessages, ADoubleClickIsTwoButtonDowns)
+{
+    SDL_Event press = {};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    SDL_Event release = press;
+    release.type = SDL_MOUSEBUTTONUP;
+    for (Uint8 clicks : {1, 2}) {
+        press.button.clicks = release.button.clicks = clicks;
+        PostInputEvent(press, window_, 1);
+        PostInputEvent(release, window_, 1);
+    }
+    std::vector<UINT> messages;
+    for (const MSG& msg : Taken()) messages.push_back(msg.message);
+    EXPECT_EQ(messages, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
 } // namespace

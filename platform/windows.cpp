@@ -482,14 +482,20 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT, UINT, UINT removeMessage)
 }
 
 // Keys that stand for a character of their own; printable characters come from the device's
-// text input as WM_CHAR.
+// text input as WM_CHAR. The character is the next message taken, ahead of whatever input
+// already waits, so it keeps its place among the typed text.
 BOOL WINAPI TranslateMessage(const MSG* msg)
 {
     if (!msg || msg->message != WM_KEYDOWN) return FALSE;
     switch (msg->wParam) {
-    case 0x08: case 0x09: case 0x0D: case 0x1B:
-        PostMessageA(msg->hwnd, WM_CHAR, msg->wParam, msg->lParam);
+    case VK_BACK: case VK_TAB: case VK_RETURN: case VK_ESCAPE: {
+        Desktop& desktop = TheDesktop();
+        if (msg->hwnd && !desktop.Find(msg->hwnd)) return FALSE;
+        MSG character = *msg;
+        character.message = WM_CHAR;
+        desktop.queue.push_front(character);
         return TRUE;
+    }
     default:
         return FALSE;
     }

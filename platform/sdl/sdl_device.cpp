@@ -15,12 +15,18 @@
 // - Full screen: an SDL full-screen window with a renderer (vsync on) and a streaming texture in
 //   the desktop's 16-bit layout, scaled to fit the display with its aspect ratio kept.
 //
-// What it leaves out for now: keyboard and mouse input, and overlapping windows (each window is
-// its own real window; the desktop never stacks them).
+// Keyboard, typed text and mouse go to the window SDL gives them to, as the platform's messages
+// (sdl_input.h), the mouse in view pixels at any ZELVO_SCALE.
+//
+// What it leaves out for now: overlapping windows (each window is its own real window; the
+// desktop never stacks them).
 #include <platform/desktop.h>
 #include <platform/device.h>
+#include <platform/sdl/sdl_input.h>
 
 #include <SDL.h>
+
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +36,33 @@
 namespace zelvo::platform {
 
 namespace {
+
+// When the X server goes away, Xlib ends the process from its I/O error handler. The exit
+// handlers must then leave the dead connection alone: destroying a window waits on it forever,
+// at full speed. The handler is Xlib's public XSetIOErrorHandler, found in the libX11 that
+// SDL's X11 driver has loaded (nothing is loaded for it).
+struct _XDisplay;
+using XIOErrorHandler = int (*)(_XDisplay*);
+XIOErrorHandler previousIOErrorHandler = nullptr;
+bool displayLost = false;
+
+int DisplayLost(_XDisplay* display)
+{
+    displayLost = true;
+    fprintf(stderr, "zelvo: the connection to the display was lost\n");
+    if (previousIOErrorHandler) return previousIOErrorHandler(display); // ends the process
+    exit(1);
+}
+
+void WatchDisplayConnection()
+{
+    if (strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "", "x11") != 0) return;
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11) return;
+    using SetHandler = XIOErrorHandler (*)(XIOErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) previousIOErrorHandler = set(DisplayLost);
+    dlclose(x11); // still loaded by SDL
+}
 
 int ScaleSetting()
 {
@@ -67,6 +100,10 @@ public:
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) {
                 if (HWND main = TheDesktop().MainWindow()) PostMessageA(main, WM_CLOSE, 0, 0);
+                continue;
+            }
+            if (IsInput(event)) {
+                PostInput(event);
                 continue;
             }
             if (event.type != SDL_WINDOWEVENT) continue;
@@ -173,6 +210,7 @@ public:
 
     void Shutdown() override
     {
+        if (displayLost) return;
         for (auto& [handle, shown] : shown_) Close(shown);
         shown_.clear();
         SDL_Quit();
@@ -202,6 +240,39 @@ private:
         for (auto& [handle, shown] : shown_)
             if (shown.window && SDL_GetWindowID(shown.window) == id) return handle;
         return nullptr;
+    }
+
+    static bool IsInput(const SDL_Event& event)
+    {
+        switch (event.type) {
+        case SDL_KEYDOWN: case SDL_KEYUP: case SDL_TEXTINPUT:
+        case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // Keys and text go to the window with SDL's keyboard focus, the mouse to the window it is
+    // over (or that holds it while a button is down): the window the event names, which is
+    // that focus window when the event was made.
+    void PostInput(const SDL_Event& event)
+    {
+        Uint32 id = 0;
+        SDL_Window* focus = nullptr;
+        switch (event.type) {
+        case SDL_KEYDOWN: case SDL_KEYUP: id = event.key.windowID; focus = SDL_GetKeyboardFocus(); break;
+        case SDL_TEXTINPUT: id = event.text.windowID; focus = SDL_GetKeyboardFocus(); break;
+        case SDL_MOUSEMOTION: id = event.motion.windowID; focus = SDL_GetMouseFocus(); break;
+        default: id = event.button.windowID; focus = SDL_GetMouseFocus(); break;
+        }
+        if (!id && focus) id = SDL_GetWindowID(focus);
+        const HWND handle = HandleOf(id);
+        if (!handle || !TheDesktop().Find(handle)) return;
+        // A full-screen window's renderer already gives mouse positions in the picture's own
+        // pixels; a window shows every view pixel as scale x scale pixels.
+        const int scale = shown_[handle].fullScreen ? 1 : scale_;
+        PostInputEvent(event, handle, scale);
     }
 
     void PresentInWindow(HWND handle, Shown& shown, const Picture& picture, Uint32 format)
@@ -288,6 +359,9 @@ Device* OpenSdlDevice()
     // than a streaming texture where there is no GPU, and as fast where there is one.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
+    WatchDisplayConnection();
+    // Typed characters come from SDL's text input.
+    SDL_StartTextInput();
     // Never destroyed: the device is still needed by the exit handlers.
     static SdlDevice* const device = new SdlDevice;
     return device;

@@ -2,8 +2,6 @@
 // Starts its own Xvfb at depth 16 on a free display number; skipped where Xvfb is missing.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "support/run_game.h"
+#include "support/x_server.h"
 
 namespace {
 
@@ -21,50 +20,6 @@ uint16_t Pattern(int x, int y, int frame)
 {
     return static_cast<uint16_t>((x * 37) ^ (y * 1129) ^ ((x >> 3) << 11) ^ (frame * 0x0841));
 }
-
-bool Installed(const char* program)
-{
-    return access(program, X_OK) == 0;
-}
-
-class XServer {
-public:
-    // Xvfb picks a free display itself and writes its number to the pipe.
-    bool Start()
-    {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x16", "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        if (pid_ < 0) return false;
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (number.empty()) return false;
-        display_ = ":" + number;
-        return true;
-    }
-    ~XServer()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 // Pixels of an 8-bit RGB file that differ from the pattern, compared in the 5-6-5 channels the
 // X server at depth 16 holds.
@@ -94,7 +49,7 @@ void KeepForInspection(const std::string& from, const std::string& name)
 
 TEST(SdlPresentation, WindowInARealXServerShowsExactlyTheBackBuffer)
 {
-    if (!Installed("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
+    if (!XServer::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
     if (!Installed("/usr/bin/import") || !Installed("/usr/bin/convert"))
         GTEST_SKIP() << "ImageMagick is not installed (scripts/install-deps installs it)";
     XServer server;

@@ -28,11 +28,12 @@ struct Plane {
 // stepping back from the row's end, while the copy reaches the same pixels stepping forward from
 // its start; the two sums round differently, and over a long row the forward one can end a hair
 // past an edge the backward one found inside (a half turn drifts that way). Such a position
-// takes the nearest edge pixel, which is where the exact position lies.
-inline int32_t SourceIndex(float position, float limit, int32_t last)
+// takes the nearest edge pixel, which is where the exact position lies. Inside the source this
+// is plain truncation; the two comparisons compile to a max and a min, without branches.
+inline int32_t SourceIndex(float position, float last)
 {
-    if (position >= ZERO && position < limit) return static_cast<int32_t>(position);
-    return position >= limit ? last : 0;
+    const float low = position > ZERO ? position : ZERO; // also turns NaN into 0
+    return static_cast<int32_t>(low < last ? low : last);
 }
 
 template <class Value>
@@ -56,6 +57,8 @@ void MapPlane(const Value* source, Plane s, Value* destination, Plane d, float a
 
     const float limitX = static_cast<float>(s.width);
     const float limitY = static_cast<float>(s.height);
+    const float lastX = static_cast<float>(s.width - 1);
+    const float lastY = static_cast<float>(s.height - 1);
     auto outside = [&](float x, float y) { return !(x >= ZERO && x < limitX && y >= ZERO && y < limitY); };
 
     for (int32_t row = 0; row < d.height; ++row) {
@@ -84,8 +87,8 @@ void MapPlane(const Value* source, Plane s, Value* destination, Plane d, float a
         }
 
         for (; n > 0; --n, ++j) {
-            const int32_t column = SourceIndex(x, limitX, s.width - 1);
-            const int32_t sourceRow = SourceIndex(y, limitY, s.height - 1);
+            const int32_t column = SourceIndex(x, lastX);
+            const int32_t sourceRow = SourceIndex(y, lastY);
             q[j] = source[static_cast<size_t>(sourceRow) * s.width + column];
             x += dx;
             y += dy;

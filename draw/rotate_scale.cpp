@@ -29,7 +29,8 @@ struct Plane {
 // its start; the two sums round differently, and over a long row the forward one can end a hair
 // past an edge the backward one found inside (a half turn drifts that way). Such a position
 // takes the nearest edge pixel, which is where the exact position lies. Inside the source this
-// is plain truncation; the two comparisons compile to a max and a min, without branches.
+// is plain truncation. (The copy only runs after a scan found a position inside, so the source
+// is at least 1 x 1 here.)
 inline int32_t SourceIndex(float position, float last)
 {
     const float low = position > ZERO ? position : ZERO; // also turns NaN into 0

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -38,6 +39,24 @@ void Number(Image& image, int32_t width, int32_t height, int32_t purpose)
     for (int32_t i = 0; i < width * height; ++i) {
         image.Pixels16()[i] = static_cast<uint16_t>(i + 1);
         if (image.alpha) image.alpha[i] = static_cast<uint8_t>((i * 7) % 251);
+    }
+}
+
+// Images round their arrays up to whole cache lines; a read a little past the end would land
+// in that slack unseen. Arrays of exactly the picture's size let the sanitizer see every byte
+// outside.
+void ExactArrays(Image& image)
+{
+    const size_t count = static_cast<size_t>(image.width) * image.height;
+    uint8_t* pixels = static_cast<uint8_t*>(malloc(count * 2));
+    memcpy(pixels, image.pixels, count * 2);
+    free(image.pixels);
+    image.pixels = pixels;
+    if (image.alpha) {
+        uint8_t* alpha = static_cast<uint8_t*>(malloc(count));
+        memcpy(alpha, image.alpha, count);
+        free(image.alpha);
+        image.alpha = alpha;
     }
 }
 
@@ -253,6 +272,7 @@ TEST_F(RotateScale, RoundingNeverCarriesAReadPastTheSourceEdge)
 {
     Image source, destination;
     Number(source, 31, 13, DRAW_SOLID);
+    ExactArrays(source);
     destination.CreateBlank(19, 19, DRAW_SOLID);
     source.RotateScale(&destination, 180.0f, 1.0f);
     const uint16_t colour = ColourAt(destination, 1, 3);
@@ -277,6 +297,7 @@ TEST_F(RotateScale, NoAngleScaleOrSizeReadsOutsideTheSource)
     for (const auto& from : sizes) {
         Image source;
         Number(source, from[0], from[1], DRAW_ALPHA);
+        ExactArrays(source);
         for (const auto& to : sizes) {
             Image destination;
             destination.CreateBlank(to[0], to[1], DRAW_ALPHA);

@@ -22,5 +22,6 @@
 #include "files/packbits.h"
 #include "files/tiff_codec.h"
 #include "input/text_console.h"
+#include "sound/soundx.h"
 
 #endif

@@ -615,8 +615,9 @@ void LoseAllSurfaces()
 
 std::vector<std::string>& DirectXEvents()
 {
-    static std::vector<std::string> events;
-    return events;
+    // Never destroyed: objects are still released by exit handlers (the sound list's).
+    static std::vector<std::string>* const events = new std::vector<std::string>;
+    return *events;
 }
 
 } // namespace zelvo::platform

@@ -1,6 +1,7 @@
 #include "device.h"
 
 #include "desktop.h"
+#include "mixer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,7 @@ Device& CurrentDevice()
 void ShutdownDevice()
 {
     SaveScreenshot();
+    StopAudio();
     if (chosen) chosen->Shutdown();
 }
 

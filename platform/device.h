@@ -78,6 +78,12 @@ public:
     // Ends the device's work at process exit.
     virtual void Shutdown() {}
 
+    // Starts pulling the mixer (mixer.h) at AUDIO_RATE, 16-bit stereo, from a thread of the
+    // device's own; called once, when the first DirectSound object is made. The headless
+    // device pulls it in real time with a thread and plays nothing. CloseAudio stops the pull.
+    virtual void OpenAudio();
+    virtual void CloseAudio();
+
 private:
     std::map<HWND, KeptPicture> kept_;
 };

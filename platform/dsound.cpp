@@ -1,21 +1,26 @@
 // DirectSound on the virtual desktop.
 //
-// What it gives so far: DirectSoundCreate for the default device (a device GUID fails with
+// What it gives: DirectSoundCreate for the default device (a device GUID fails with
 // DSERR_NODRIVER), no aggregation; IDirectSound::SetCooperativeLevel with an existing window
-// and one of the four documented levels; Release with reference counts. Both calls whose
-// results the engine tests ask the fault plan first ("DirectSoundCreate",
-// "IDirectSound::SetCooperativeLevel").
+// and one of the four documented levels; CreateSoundBuffer for secondary buffers
+// (sound_buffers.cpp); Release with reference counts. The calls whose results the engine tests
+// ask the fault plan first ("DirectSoundCreate", "IDirectSound::SetCooperativeLevel",
+// "IDirectSound::CreateSoundBuffer").
 //
-// What it leaves out, for now: sound buffers and the mixer (CreateSoundBuffer and
-// IDirectSoundBuffer join this file), the primary buffer's format, speaker configuration and
-// device enumeration. No audio device is opened here, so the object can be made on a machine
-// without sound.
+// The first DirectSoundCreate opens the device's audio: from then on the device pulls the
+// mixer (mixer.h). A device without sound still takes the object; its mixer runs unheard.
+// Buffers live on until their own Release, even after the object's.
+//
+// What it leaves out: the primary buffer and its format, speaker configuration and device
+// enumeration.
 #include <dsound.h>
 
 #include <string>
 
 #include "desktop.h"
 #include "faults.h"
+#include "mixer.h"
+#include "sound_buffers.h"
 #include "surfaces.h"
 
 namespace zelvo::platform {
@@ -48,6 +53,11 @@ public:
         return DS_OK;
     }
 
+    HRESULT CreateSoundBuffer(LPCDSBUFFERDESC description, LPDIRECTSOUNDBUFFER* buffer, LPUNKNOWN outer) override
+    {
+        return CreateSecondaryBuffer(description, buffer, outer);
+    }
+
 private:
     ULONG refs_ = 1;
     DWORD level_ = 0;
@@ -64,6 +74,7 @@ HRESULT WINAPI DirectSoundCreate(LPCGUID device, LPDIRECTSOUND* directSound, LPU
     if (!directSound) return DSERR_INVALIDPARAM;
     if (device) return DSERR_NODRIVER;
     if (outer) return zelvo::platform::NO_AGGREGATION;
+    zelvo::platform::StartAudio();
     *directSound = new zelvo::platform::DirectSoundObject();
     return DS_OK;
 }

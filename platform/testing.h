@@ -90,6 +90,14 @@ void SetCallHook(void (*hook)(const char* operation));
 // "Release back buffer -> 0", "destroyed primary", "Release DirectDraw -> 0" ...
 const std::vector<std::string>& DirectXEvents();
 
+// Audio: the mixer's output is 44100 Hz, 16-bit signed, stereo (left, right interleaved).
+// PullAudioByHand takes the mixer off the device: no device thread moves it from then on;
+// call it before the process's first DirectSoundCreate. PullAudio mixes the next `frames`
+// frames exactly as the device would, and takes the mixer off the device first.
+constexpr int MIXER_RATE = 44100;
+void PullAudioByHand();
+std::vector<int16_t> PullAudio(int frames);
+
 } // namespace zelvo::testing
 
 #endif

@@ -24,6 +24,8 @@
 #include <platform/device.h>
 #include <platform/sdl/sdl_input.h>
 
+#include "sdl_audio.h"
+
 #include <SDL.h>
 
 #include <dlfcn.h>
@@ -206,6 +208,17 @@ public:
     {
         auto it = shown_.find(handle);
         if (it != shown_.end() && it->second.window) SDL_UpdateWindowSurface(it->second.window);
+    }
+
+    // Without an audio device the mixer still runs, in real time, unheard.
+    void OpenAudio() override
+    {
+        if (!OpenSdlAudio()) Device::OpenAudio();
+    }
+    void CloseAudio() override
+    {
+        CloseSdlAudio();
+        Device::CloseAudio();
     }
 
     void Shutdown() override

@@ -1,0 +1,55 @@
+#include "sdl_audio.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include <platform/mixer.h>
+
+namespace zelvo::platform {
+
+namespace {
+
+SDL_AudioDeviceID device = 0;
+
+void SDLCALL PullMixer(void*, Uint8* stream, int length)
+{
+    TheMixer().MixForDevice(reinterpret_cast<int16_t*>(stream), length / (AUDIO_CHANNELS * 2));
+}
+
+} // namespace
+
+bool OpenSdlAudio()
+{
+    if (device) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        fprintf(stderr, "zelvo: no audio device (%s); sounds are mixed but not heard\n", SDL_GetError());
+        return false;
+    }
+    SDL_AudioSpec wanted = {};
+    wanted.freq = AUDIO_RATE;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = AUDIO_CHANNELS;
+    wanted.samples = AUDIO_DEVICE_FRAMES;
+    wanted.callback = PullMixer;
+    SDL_AudioSpec obtained;
+    // No changes allowed: SDL converts to whatever the hardware takes.
+    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (!device) {
+        fprintf(stderr, "zelvo: no audio device (%s); sounds are mixed but not heard\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    SDL_PauseAudioDevice(device, 0);
+    return true;
+}
+
+void CloseSdlAudio()
+{
+    if (!device) return;
+    SDL_CloseAudioDevice(device);
+    device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+} // namespace zelvo::platform

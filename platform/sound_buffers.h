@@ -1,0 +1,14 @@
+// sound_buffers.h: DirectSound's secondary buffers, made by IDirectSound::CreateSoundBuffer.
+#ifndef ZELVO_PLATFORM_SOUND_BUFFERS_H
+#define ZELVO_PLATFORM_SOUND_BUFFERS_H
+
+#include <dsound.h>
+
+namespace zelvo::platform {
+
+// The checks and the buffer of IDirectSound::CreateSoundBuffer (see sound_buffers.cpp).
+HRESULT CreateSecondaryBuffer(LPCDSBUFFERDESC description, LPDIRECTSOUNDBUFFER* buffer, LPUNKNOWN outer);
+
+} // namespace zelvo::platform
+
+#endif

@@ -1,0 +1,22 @@
+// testing.h: pulling the mixer by hand.
+#include "mixer.h"
+#include "testing.h"
+
+namespace zelvo::testing {
+
+static_assert(MIXER_RATE == platform::AUDIO_RATE);
+
+void PullAudioByHand()
+{
+    platform::TheMixer().TakeFromDevice();
+}
+
+std::vector<int16_t> PullAudio(int frames)
+{
+    PullAudioByHand();
+    std::vector<int16_t> out(static_cast<size_t>(frames > 0 ? frames : 0) * platform::AUDIO_CHANNELS);
+    if (frames > 0) platform::TheMixer().Mix(out.data(), frames);
+    return out;
+}
+
+} // namespace zelvo::testing

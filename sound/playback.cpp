@@ -1,0 +1,217 @@
+// Sound playback: one DirectSound buffer per registered sound, all in one shared format.
+//
+// A sound is registered (SoundAdd) by its first SoundPlay or SoundRewind: the first sound
+// fixes the shared format, every later one is compared with it (one SOUNDMATCH_FAILED report
+// per differing value) and gets a buffer in the shared format all the same, of frameCount
+// frames. Its samples are copied in (SoundUpload) then and whenever LoadWav or Shorten
+// changed them; a buffer's length never changes, so a sound that no longer fits it is
+// reported (SOUNDBUFLEN_FAILED).
+//
+// What the upload does where the two disagree: it copies only what fits both the locked
+// region and the sound's samples, and fills the rest of the buffer with silence, so a
+// shortened sound does not play the tail of its old samples. After a lock that still fails
+// nothing is copied and the sound stays dirty, so its next play tries again. A sound whose
+// buffer could not be created stays registered without one; later calls skip it.
+//
+// The buffers and the DirectSound object are released at process exit (ReleaseSoundList).
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include <engine/rerev.h>
+
+#include "soundx.h"
+
+namespace {
+
+// The playback buffer of a registered sound, or null.
+LPDIRECTSOUNDBUFFER BufferOf(SoundX* sound)
+{
+    const int32_t index = sound->bufferIndex;
+    if (index < 0 || index >= Zelvo.soundCount || !Zelvo.soundBuffers) return nullptr;
+    return Zelvo.soundBuffers[index];
+}
+
+// Truncation toward zero; values beyond 32 bits (and NaN) become a value the platform refuses
+// rather than an undefined conversion.
+int32_t TruncateToInt32(double value)
+{
+    if (std::isnan(value)) return std::numeric_limits<int32_t>::min();
+    if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+} // namespace
+
+void ReleaseSoundList()
+{
+    for (int32_t i = 0; i < Zelvo.soundCount; ++i) {
+        if (Zelvo.soundBuffers[i]) Zelvo.soundBuffers[i]->Release();
+    }
+    delete[] Zelvo.sounds;
+    delete[] Zelvo.soundBuffers;
+    Zelvo.sounds = nullptr;
+    Zelvo.soundBuffers = nullptr;
+    Zelvo.soundCount = 0;
+    Zelvo.soundCapacity = 0;
+    Zelvo.soundRate = 0;
+    Zelvo.soundBits = 0;
+    Zelvo.soundChannels = 0;
+    if (Zelvo.directSound) Zelvo.directSound->Release();
+    Zelvo.directSound = nullptr;
+}
+
+int32_t RerEV::SoundAdd(SoundX* sound)
+{
+    if (soundCount == soundCapacity) {
+        static bool releaseAtExit = false;
+        if (!releaseAtExit) {
+            releaseAtExit = true;
+            atexit(ReleaseSoundList);
+        }
+        const int32_t capacity = soundCapacity + 10;
+        SoundX** newSounds = new SoundX*[capacity];
+        LPDIRECTSOUNDBUFFER* newBuffers = new LPDIRECTSOUNDBUFFER[capacity];
+        std::copy(sounds, sounds + soundCount, newSounds);
+        std::copy(soundBuffers, soundBuffers + soundCount, newBuffers);
+        delete[] sounds;
+        delete[] soundBuffers;
+        sounds = newSounds;
+        soundBuffers = newBuffers;
+        soundCapacity = capacity;
+    }
+    sounds[soundCount] = sound;
+
+    if (soundCount == 0) {
+        soundChannels = sound->GetChannels();
+        soundBits = sound->GetSampleBits();
+        soundRate = sound->GetSampleRate();
+    } else {
+        if (sound->GetChannels() != soundChannels) RaiseError(SOUNDMATCH_FAILED);
+        if (sound->GetSampleBits() != soundBits) RaiseError(SOUNDMATCH_FAILED);
+        if (sound->GetSampleRate() != soundRate) RaiseError(SOUNDMATCH_FAILED);
+    }
+    soundBuffers[soundCount] = nullptr;
+
+    WAVEFORMATEX format = {};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = static_cast<WORD>(soundChannels);
+    format.nSamplesPerSec = static_cast<DWORD>(soundRate);
+    format.wBitsPerSample = static_cast<WORD>(soundBits);
+    format.nBlockAlign = static_cast<WORD>((soundBits / 8) * soundChannels);
+    format.nAvgBytesPerSec = static_cast<DWORD>(soundRate) * format.nBlockAlign;
+    format.cbSize = 0;
+
+    // dwSize is the description's size in this program's layout (36 bytes in a 32-bit one).
+    // A length beyond 32 bits is passed as the largest one, which the platform refuses.
+    const int64_t bytes = static_cast<int64_t>(sound->GetFrameCount()) * format.nBlockAlign;
+    DSBUFFERDESC description = {};
+    description.dwSize = sizeof(DSBUFFERDESC);
+    description.dwFlags = DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME;
+    description.dwBufferBytes = static_cast<DWORD>(std::clamp<int64_t>(bytes, 0, 0xFFFFFFFF));
+    description.dwReserved = 0;
+    description.lpwfxFormat = &format;
+
+    // Without a DirectSound object (sound played before the start) no buffer can be made.
+    const HRESULT result = directSound
+        ? directSound->CreateSoundBuffer(&description, &soundBuffers[soundCount], nullptr)
+        : DSERR_UNINITIALIZED;
+    if (result < 0) {
+        soundBuffers[soundCount] = nullptr;
+        RaiseError(SOUNDCREATE_FAILED);
+    }
+    ++soundCount;
+    return soundCount - 1;
+}
+
+void RerEV::SoundUpload(SoundX* sound)
+{
+    int32_t index = sound->bufferIndex;
+    if (index == -1) {
+        index = SoundAdd(sound);
+        sound->SetBufferIndex(index);
+    }
+    LPDIRECTSOUNDBUFFER buffer = BufferOf(sound);
+    if (!buffer) return;
+
+    DSBCAPS caps = {};
+    caps.dwSize = sizeof(DSBCAPS);
+    if (buffer->GetCaps(&caps) != DS_OK) RaiseError(SOUNDCAPS_FAILED);
+
+    const uint32_t frameBytes = static_cast<uint32_t>(sound->GetSampleBits() / 8) * sound->GetChannels();
+    const uint32_t frames = frameBytes ? caps.dwBufferBytes / frameBytes : 0;
+    if (frames != static_cast<uint32_t>(sound->GetFrameCount())) RaiseError(SOUNDBUFLEN_FAILED);
+
+    LPVOID audio1 = nullptr, audio2 = nullptr;
+    DWORD bytes1 = 0, bytes2 = 0;
+    HRESULT result = buffer->Lock(0, caps.dwBufferBytes, &audio1, &bytes1, &audio2, &bytes2, 0);
+    for (int retries = 0; result == DSERR_BUFFERLOST && retries < 10; ++retries) {
+        buffer->Restore();
+        result = buffer->Lock(0, caps.dwBufferBytes, &audio1, &bytes1, &audio2, &bytes2, 0);
+    }
+    if (result != DS_OK) {
+        switch (result) {
+        case DSERR_BUFFERLOST: status = SOUNDLOST_FAIL; break;
+        case DSERR_INVALIDCALL: status = SOUNDINVALID_FAIL; break;
+        case DSERR_INVALIDPARAM: status = SOUNDPARAM_FAIL; break; // E_INVALIDARG
+        case DSERR_PRIOLEVELNEEDED: status = SOUNDPRIORITY_FAIL; break;
+        default: break;
+        }
+        ShowError();
+        return;
+    }
+
+    const uint64_t sampleBytes = sound->GetSampleBits() <= 8 ? 1 : 2;
+    const uint64_t wanted = static_cast<uint64_t>(frames) * sound->GetChannels() * sampleBytes;
+    const uint64_t held = sound->GetData() ? static_cast<uint64_t>(std::max(sound->byteCount, 0)) : 0;
+    uint64_t copied = std::min({wanted, static_cast<uint64_t>(bytes1), held});
+    copied -= copied % sampleBytes;
+    const uint8_t silence = soundBits == 8 ? 0x80 : 0x00;
+    if (audio1) {
+        memcpy(audio1, sound->GetData(), static_cast<size_t>(copied));
+        memset(static_cast<uint8_t*>(audio1) + copied, silence, static_cast<size_t>(bytes1 - copied));
+    }
+    if (audio2) memset(audio2, silence, bytes2);
+
+    buffer->Unlock(audio1, bytes1, audio2, bytes2);
+    sound->SetDirty(false);
+}
+
+void RerEV::SoundPlay(SoundX* sound, int32_t resume)
+{
+    if (sound->NeedsUpload()) SoundUpload(sound);
+    LPDIRECTSOUNDBUFFER buffer = BufferOf(sound);
+    if (!buffer) return;
+    if (resume == 0) buffer->SetCurrentPosition(0);
+    buffer->Play(0, 0, 0);
+}
+
+void RerEV::SoundPlay(SoundX* sound, int32_t resume, float volume, float pan)
+{
+    if (sound->NeedsUpload()) SoundUpload(sound);
+    LPDIRECTSOUNDBUFFER buffer = BufferOf(sound);
+    if (!buffer) return;
+    if (resume == 0) buffer->SetCurrentPosition(0);
+    // Hundredths of a decibel: volume 1.0 is full, 0.5 is -25 dB, 0.0 is -50 dB. Values the
+    // platform refuses leave the buffer's previous setting.
+    buffer->SetVolume(TruncateToInt32(static_cast<double>(volume) * 5000.0 - 5000.0));
+    buffer->SetPan(TruncateToInt32(static_cast<double>(pan) * 10000.0));
+    buffer->Play(0, 0, 0);
+}
+
+void RerEV::SoundRewind(SoundX* sound)
+{
+    if (sound->NeedsUpload()) SoundUpload(sound);
+    LPDIRECTSOUNDBUFFER buffer = BufferOf(sound);
+    if (buffer) buffer->SetCurrentPosition(0);
+}
+
+void RerEV::SoundStop(SoundX* sound)
+{
+    if (sound->bufferIndex < 0) return;
+    LPDIRECTSOUNDBUFFER buffer = BufferOf(sound);
+    if (buffer) buffer->Stop();
+}

@@ -353,6 +353,19 @@ TEST_F(Playback, ASoundWhoseBufferCouldNotBeMadeStaysRegisteredAndIsSkipped)
     EXPECT_EQ(zelvo::testing::MessageBoxes().size(), 2u);
 }
 
+TEST_F(Playback, ASoundPlayedWithoutDirectSoundGetsNoBufferAndOneReport)
+{
+    Zelvo.directSound->Release();
+    Zelvo.directSound = nullptr;
+    SoundX sound;
+    Fill(sound, 44100, 16, 1, 100);
+    Zelvo.SoundPlay(&sound, 0);
+    Zelvo.SoundPlay(&sound, 0);
+    EXPECT_EQ(ReportedErrorLines(), std::vector<std::string>{"Error: SOUNDCREATE_FAILED (Unable to create Direct Sound buffer."});
+    EXPECT_EQ(sound.bufferIndex, 0);
+    EXPECT_EQ(Zelvo.soundBuffers[0], nullptr);
+}
+
 TEST_F(Playback, CapabilitiesThatCannotBeReadAreReportedAndTheUploadGoesOn)
 {
     SoundX sound;

@@ -64,14 +64,18 @@ void ReleaseSoundList()
     Zelvo.directSound = nullptr;
 }
 
+void ReleaseSoundListAtExit()
+{
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    atexit(ReleaseSoundList);
+}
+
 int32_t RerEV::SoundAdd(SoundX* sound)
 {
     if (soundCount == soundCapacity) {
-        static bool releaseAtExit = false;
-        if (!releaseAtExit) {
-            releaseAtExit = true;
-            atexit(ReleaseSoundList);
-        }
+        ReleaseSoundListAtExit();
         const int32_t capacity = soundCapacity + 10;
         SoundX** newSounds = new SoundX*[capacity];
         LPDIRECTSOUNDBUFFER* newBuffers = new LPDIRECTSOUNDBUFFER[capacity];

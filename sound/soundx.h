@@ -62,8 +62,10 @@ public:
     void SetDirty(bool value) { dirty = value; }
 };
 
-// Releases every playback buffer, the sound list and the DirectSound object (the engine does
-// this once at process exit); registered sounds keep their own samples.
+// Releases every playback buffer, the sound list and the DirectSound object; registered sounds
+// keep their own samples. ReleaseSoundListAtExit makes it run once at process exit (the sound
+// stage and the first registration ask for it).
 void ReleaseSoundList();
+void ReleaseSoundListAtExit();
 
 #endif

@@ -3,6 +3,8 @@
 // shows the report for the status left behind.
 #include <engine/rerev.h>
 
+#include "soundx.h"
+
 bool RerEV::SoundStart()
 {
     if (DirectSoundCreate(nullptr, &directSound, nullptr) != DS_OK) {
@@ -15,5 +17,6 @@ bool RerEV::SoundStart()
         status = SOUNDCOOP_FAILED;
         return false;
     }
+    ReleaseSoundListAtExit();
     return true; // status stays INIT_OK
 }

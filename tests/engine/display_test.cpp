@@ -153,8 +153,10 @@ TEST(DisplayStart, EachFailedStepLeavesItsCodeAndReportAndEndsTheProcessWithMinu
         EXPECT_EQ(run.exitCode, 255);
         EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), "initialize 0 statuses " + c.statuses + "\n");
         EXPECT_FALSE(Has(run.out, "frame ")); // no frame ran
-        // Nothing is released on this path but a DirectSound object that would not cooperate.
-        const bool soundReleased = c.errorLine.find("SOUNDCOOP") != std::string::npos;
+        // Nothing is released on this path but a DirectSound object that would not cooperate,
+        // and the one of a sound stage that succeeded (at process exit, with the sound list).
+        const bool soundReleased =
+            c.errorLine.find("SOUNDCOOP") != std::string::npos || std::string(c.name) == "second Initialize";
         EXPECT_EQ(Has(run.out, "event "), soundReleased);
         EXPECT_EQ(Has(run.out, "event Release DirectSound -> 0\n"), soundReleased);
         EXPECT_EQ(run.err, "zelvo: message box \"Zelvo\": Unable to start Zelvo.\\n\\n" + c.errorLine + "\\n\\n" +

@@ -78,10 +78,11 @@ private:
 int32_t BytesLeft(File& file)
 {
     const int32_t here = file.Tell();
+    if (here < 0) return 0; // Seek takes negative positions as "start" and "end"
     file.Seek(-2);
     const int32_t end = file.Tell();
     file.Seek(here);
-    if (here < 0 || end < here) return 0;
+    if (end < here) return 0;
     return end - here;
 }
 

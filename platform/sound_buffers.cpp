@@ -67,15 +67,6 @@ public:
 
     ULONG AddRef() override { return ++references_; }
 
-    // Runs f on the voice with the mixer's lock held.
-    template <class F>
-    auto WithVoice(F f) -> decltype(f(std::declval<Voice&>()))
-    {
-        Mixer& mixer = TheMixer();
-        std::lock_guard<std::mutex> guard(mixer.lock);
-        return f(voice_);
-    }
-
     ULONG Release() override
     {
         if (--references_ > 0) return references_;
@@ -281,6 +272,15 @@ private:
     ~SoundBuffer() = default;
 
     DWORD Size() const { return static_cast<DWORD>(voice_.bytes.size()); } // fixed at creation
+
+    // Runs f on the voice with the mixer's lock held.
+    template <class F>
+    auto WithVoice(F f) -> decltype(f(std::declval<Voice&>()))
+    {
+        Mixer& mixer = TheMixer();
+        std::lock_guard<std::mutex> guard(mixer.lock);
+        return f(voice_);
+    }
 
     void Lose()
     {

@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     SetFatalEndHandler([] { throw FatalEndReached{}; });
     const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     path = std::string(folder) + "/zelvo-wav-fuzz-" + std::to_string(getpid()) + ".wav";
+    atexit([] { remove(path.c_str()); });
     QuietDesktop();
     return 0;
 }

@@ -3,6 +3,7 @@
 // in a display mode of the view's size. Windowed: the primary surface (the desktop) and an
 // off-screen surface of the view's size, copied into the window each frame. The back surface's
 // description then fixes the frame-buffer layout (layout.cpp).
+#include "release.h"
 #include "rerev.h"
 
 #include <cstring>
@@ -66,14 +67,8 @@ bool RerEV::DirectDrawStart()
 bool RerEV::CreateSurface()
 {
     // Called again, it rebuilds the surfaces.
-    if (backSurface) {
-        backSurface->Release();
-        backSurface = nullptr;
-    }
-    if (primarySurface) {
-        primarySurface->Release();
-        primarySurface = nullptr;
-    }
+    ReleaseAndForget(backSurface);
+    ReleaseAndForget(primarySurface);
 
     DDSURFACEDESC description;
     memset(&description, 0, sizeof description);

@@ -2,6 +2,7 @@
 // full screen, a copy to the client area's place on the desktop in a window), and release the
 // DirectDraw objects at the end of the run. Lock, flip and copy all wait for the hardware, so
 // a frame never retries.
+#include "release.h"
 #include "rerev.h"
 
 #include <cstring>
@@ -55,18 +56,9 @@ int32_t RerEV::ViewUpdate()
 
 bool RerEV::CloseDirectDraw()
 {
-    if (backSurface) {
-        backSurface->Release();
-        backSurface = nullptr;
-    }
-    if (primarySurface) {
-        primarySurface->Release();
-        primarySurface = nullptr;
-    }
-    if (directDraw) {
-        directDraw->Release();
-        directDraw = nullptr;
-    }
+    ReleaseAndForget(backSurface);
+    ReleaseAndForget(primarySurface);
+    ReleaseAndForget(directDraw);
     return true;
 }
 

@@ -65,15 +65,17 @@ public:
     virtual const KeptPicture* Kept(HWND window) const;
 
     // The window's own pixel memory, when the device shows a width x height picture in the
-    // given 16-bit layout from it unconverted and unscaled; null when it cannot (the headless
-    // device never can). The desktop then copies a frame straight there instead of through the
+    // given 16-bit layout from it unconverted and unscaled; null when it cannot. The desktop then copies a frame straight there instead of through the
     // screen's memory, and ShowWindowBuffer shows it. The memory keeps its pixels until the
     // window is moved, resized, hidden or destroyed (the desktop copies them back first).
-    virtual uint8_t* WindowBuffer(HWND, int /*width*/, int /*height*/, bool /*rgb555*/, int* /*pitchBytes*/)
-    {
-        return nullptr;
-    }
-    virtual void ShowWindowBuffer(HWND) {}
+    // The headless device hands out its kept picture of the window, so a frame costs it one
+    // copy, as it costs a device with a display.
+    virtual uint8_t* WindowBuffer(HWND window, int width, int height, bool rgb555, int* pitchBytes);
+    virtual void ShowWindowBuffer(HWND window);
+    // Whether another process reads the window buffers next (a display server): frames are
+    // then written there with streaming stores, which do not pull the old contents into the
+    // cache. The headless device's copies stay in this process, where plain stores are faster.
+    virtual bool WindowBufferReadElsewhere() const { return false; }
 
     // Ends the device's work at process exit.
     virtual void Shutdown() {}

@@ -296,7 +296,12 @@ bool CopyToWindowDirectly(int x, int y, int width, int height, const uint8_t* so
         uint8_t* pixels = CurrentDevice().WindowBuffer(handle, width, height, Screen().rgb555, &pitch);
         if (!pixels) return false;
         if (desktop.heldByDevice != handle) SyncScreen();
-        CopyRowsForDisplay(pixels, pitch, source, sourcePitch, static_cast<size_t>(width) * 2, height);
+        const size_t rowBytes = static_cast<size_t>(width) * 2;
+        if (CurrentDevice().WindowBufferReadElsewhere())
+            CopyRowsForDisplay(pixels, pitch, source, sourcePitch, rowBytes, height);
+        else
+            for (int row = 0; row < height; ++row)
+                memcpy(pixels + static_cast<size_t>(row) * pitch, source + static_cast<size_t>(row) * sourcePitch, rowBytes);
         desktop.heldByDevice = handle;
         CurrentDevice().ShowWindowBuffer(handle);
         return true;

@@ -204,6 +204,8 @@ public:
         return static_cast<uint8_t*>(surface->pixels);
     }
 
+    bool WindowBufferReadElsewhere() const override { return true; }
+
     void ShowWindowBuffer(HWND handle) override
     {
         auto it = shown_.find(handle);

@@ -3,8 +3,8 @@
 // a run through the SDL device in a private X server.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +28,23 @@ std::string FolderWithSprite()
     const std::string copy = "cp " ZELVO_SOURCE_DIR "/demo/circles/circle.tif " + folder + "/circle.tif";
     EXPECT_EQ(system(copy.c_str()), 0);
     return folder;
+}
+
+// Whether text holds before + "Elapsed Time: N.NNN secs" + after (N one or more digits).
+bool HoldsElapsed(const std::string& text, const std::string& before, const std::string& after)
+{
+    const std::string head = before + "Elapsed Time: ";
+    for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+        size_t i = at + head.size(), digits = 0;
+        while (i < text.size() && isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
+        if (digits == 0 || i + 4 > text.size() || text[i] != '.') continue;
+        if (!isdigit(static_cast<unsigned char>(text[i + 1])) || !isdigit(static_cast<unsigned char>(text[i + 2])) ||
+            !isdigit(static_cast<unsigned char>(text[i + 3])))
+            continue;
+        const std::string tail = " secs" + after;
+        if (text.compare(i + 4, tail.size(), tail) == 0) return true;
+    }
+    return false;
 }
 
 int Occurrences(const std::string& text, const std::string& part)
@@ -81,9 +98,7 @@ TEST(CirclesRun, HeadlessRunEndsByItselfShowingSpritesAndBothLinesAndNamesThem)
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_NE(run.out.find("zelvo: the last frame showed \"Frame: 601\" at (10, 10)\n"), std::string::npos) << run.out;
-    EXPECT_TRUE(std::regex_search(
-        run.out, std::regex("zelvo: the last frame showed \"Elapsed Time: [0-9]+\\.[0-9]{3} secs\" at \\(10, 40\\)\n")))
-        << run.out;
+    EXPECT_TRUE(HoldsElapsed(run.out, "zelvo: the last frame showed \"", "\" at (10, 40)\n")) << run.out;
     EXPECT_NE(run.out.find("zelvo: the last picture is in " + folder + "/shot.png\n"), std::string::npos) << run.out;
 
     CirclesPicture picture;
@@ -147,9 +162,9 @@ TEST(CirclesFrames, CountTo599ThenShow601AndOneElapsedTimeAfterExactly600Moves)
     for (int call = 1; call <= 600; ++call)
         EXPECT_EQ(texts.at(call), "Frame: " + std::to_string(call - 1) + " @10,10 FFFFFF") << "call " << call;
     const std::string finished = texts.at(601);
-    EXPECT_TRUE(std::regex_match(finished,
-                                 std::regex("Frame: 601 @10,10 FFFFFF \\| Elapsed Time: [0-9]+\\.[0-9]{3} secs @10,40 FFFFFF")))
-        << finished;
+    EXPECT_EQ(finished.rfind("Frame: 601 @10,10 FFFFFF | Elapsed Time: ", 0), 0u) << finished;
+    EXPECT_TRUE(HoldsElapsed(finished, "Frame: 601 @10,10 FFFFFF | ", " @10,40 FFFFFF")) << finished;
+    EXPECT_EQ(finished.substr(finished.size() - 19), " secs @10,40 FFFFFF") << finished;
     for (int call = 602; call <= 700; ++call) EXPECT_EQ(texts.at(call), finished) << "call " << call;
     EXPECT_NE(run.out.find("circles 100 moved 600..600 times\n"), std::string::npos) << run.out;
 }

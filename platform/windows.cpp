@@ -299,6 +299,8 @@ bool CopyToWindowDirectly(int x, int y, int width, int height, const uint8_t* so
         const size_t rowBytes = static_cast<size_t>(width) * 2;
         if (CurrentDevice().WindowBufferReadElsewhere())
             CopyRowsForDisplay(pixels, pitch, source, sourcePitch, rowBytes, height);
+        else if (static_cast<size_t>(pitch) == rowBytes && static_cast<size_t>(sourcePitch) == rowBytes)
+            memcpy(pixels, source, rowBytes * height); // rows without gaps: one block
         else
             for (int row = 0; row < height; ++row)
                 memcpy(pixels + static_cast<size_t>(row) * pitch, source + static_cast<size_t>(row) * sourcePitch, rowBytes);

@@ -3,11 +3,14 @@
 # make bench builds and runs the benchmarks (bench/README.md says what they measure)
 # make fuzz  builds the fuzz targets (clang, libFuzzer) and runs each for FUZZ_SECONDS (60);
 #            new inputs go to build/fuzz/corpus/<target>/, crashes to build/fuzz/crash-*
+# make test-windows  installs mingw-w64 and Wine, cross-builds for Windows (x86_64 and i686)
+#                    against the system's own headers, and runs the x86_64 build's tests under
+#                    Wine (Xvfb, no sound card needed)
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test bench fuzz deps build build-asan clean
+.PHONY: run test bench fuzz deps build build-asan test-windows deps-windows build-windows clean
 
 deps:
 	@scripts/install-deps
@@ -44,6 +47,23 @@ fuzz: deps
 	  $$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=build/fuzz/ \
 	    build/fuzz/corpus/$$name fuzz/corpus/$$name || exit 1; \
 	done
+
+deps-windows:
+	@scripts/install-deps --windows
+
+# The Windows tests compare each program with its Linux build: only those programs are built here.
+WINDOWS_REFERENCE = pattern_game $(if $(wildcard demo/circles/CMakeLists.txt),circles)
+
+build-windows: deps-windows
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS)
+	cmake --preset windows-i686 >/dev/null
+	cmake --build --preset windows-i686 -j $(JOBS)
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $(JOBS) --target $(WINDOWS_REFERENCE)
+
+test-windows: build-windows
+	ctest --preset windows
 
 clean:
 	rm -rf build

@@ -1,0 +1,101 @@
+// A small game for the Windows tests: it starts a 320 x 240 window, draws a known pattern with
+// FillRect and DrawPixel and a line of text with DrawText every frame, and ends through Quit.
+// The same source is built for Linux, so both builds' debug.txt can be laid side by side.
+//
+// At frame 3 it writes game.txt (status, where the client area lies on the screen, view size)
+// for the test to find the picture. It quits after PATTERN_GAME_FRAMES frames (30 by default);
+// with PATTERN_GAME_HOLD=FILE it also waits until FILE exists, so a screenshot can be taken
+// while the window is up, but never longer than a minute. PATTERN_GAME_TEXT=TEXT draws only
+// TEXT in white on black at (10, 10), the way the circles benchmark writes its frame count.
+#include <zelvo.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int32_t VIEW_WIDTH = 320;
+constexpr int32_t VIEW_HEIGHT = 240;
+
+int frames = 0;
+int frameLimit = 30;
+const char* holdFile = nullptr;
+const char* extraText = nullptr;
+bool quitting = false;
+std::chrono::steady_clock::time_point started;
+
+bool Exists(const char* path)
+{
+    FILE* file = fopen(path, "rb");
+    if (!file) return false;
+    fclose(file);
+    return true;
+}
+
+void DrawPattern()
+{
+    // FillRect and DrawPixel pack 5-5-5 whatever the display's format: the test knows the
+    // words they leave in the back buffer.
+    Zelvo.FillRect(0, 0, VIEW_WIDTH - 1, VIEW_HEIGHT - 1, 0, 0, 128);
+    Zelvo.FillRect(16, 16, 79, 63, 255, 0, 0);
+    Zelvo.FillRect(96, 16, 159, 63, 0, 255, 0);
+    Zelvo.FillRect(176, 16, 239, 63, 0, 0, 255);
+    Zelvo.FillRect(256, 16, 303, 63, 255, 255, 255);
+    for (int32_t y = 80; y < 112; ++y)
+        for (int32_t x = 16; x < 112; ++x)
+            if ((x + y) & 1) Zelvo.DrawPixel(x, y, 31, 31, 0);
+    Zelvo.DrawPixel(0, 0, 31, 0, 31);
+    Zelvo.DrawPixel(VIEW_WIDTH - 1, 0, 31, 0, 31);
+    Zelvo.DrawPixel(0, VIEW_HEIGHT - 1, 31, 0, 31);
+    Zelvo.DrawPixel(VIEW_WIDTH - 1, VIEW_HEIGHT - 1, 31, 0, 31);
+}
+
+void WriteGameInfo()
+{
+    FILE* file = fopen("game.txt", "w");
+    if (!file) return;
+    fprintf(file, "status %d\nclient %d %d %d %d\nview %d %d\n", static_cast<int>(Zelvo.GetStatus()),
+            static_cast<int>(Zelvo.windowX), static_cast<int>(Zelvo.windowY),
+            static_cast<int>(Zelvo.clientRect.right - Zelvo.clientRect.left),
+            static_cast<int>(Zelvo.clientRect.bottom - Zelvo.clientRect.top), static_cast<int>(VIEW_WIDTH),
+            static_cast<int>(VIEW_HEIGHT));
+    fclose(file);
+}
+
+} // namespace
+
+void initialize()
+{
+    if (const char* limit = getenv("PATTERN_GAME_FRAMES")) frameLimit = atoi(limit);
+    holdFile = getenv("PATTERN_GAME_HOLD");
+    extraText = getenv("PATTERN_GAME_TEXT");
+    started = std::chrono::steady_clock::now();
+    Zelvo.Initialize(false, VIEW_WIDTH, VIEW_HEIGHT);
+}
+
+void playFrame()
+{
+    ++frames;
+    if (Zelvo.ViewLock()) {
+        if (extraText)
+            Zelvo.FillRect(0, 0, VIEW_WIDTH - 1, VIEW_HEIGHT - 1, 0, 0, 0);
+        else
+            DrawPattern();
+        Zelvo.ViewUnlock();
+    }
+    Zelvo.SetTextRGB(255, 255, 255);
+    if (extraText)
+        Zelvo.DrawText(10, 10, extraText);
+    else
+        Zelvo.DrawText(16, 160, "Zelvo on Windows");
+    Zelvo.ViewUpdate();
+
+    if (frames == 3) WriteGameInfo();
+    if (quitting || frames < frameLimit) return;
+    const bool held = holdFile && !Exists(holdFile) &&
+                      std::chrono::steady_clock::now() - started < std::chrono::seconds(60);
+    if (held) return;
+    quitting = true;
+    Zelvo.Quit();
+}

@@ -1,0 +1,353 @@
+#!/usr/bin/env bash
+# The Windows build's tests, run on Linux: the .exe files of build/windows under Wine, in Xvfb
+# screens of our own, against the Linux build of the same game as the reference.
+#
+#   wine_tests.sh COMMAND WINDOWS_BUILD_DIR LINUX_BIN_DIR
+#
+# COMMAND is one of
+#   session-start   two Xvfb screens (16 and 24 bits), the Wine prefix and its settings
+#   session-end     ends Wine's processes of the prefix and the X servers, by their ids
+#   full-start      the pattern game at 16 bits: status 19, debug.txt as on Linux, the pattern
+#                   and its text on screen, the end through Quit with exit code 0
+#   depth-24        the same game at 24 bits: the BPP_FAILED report, answered, exit code -1
+#   circles         the circles benchmark to "Frame: 601", its sprites and texts on screen,
+#                   closed as a user closes it (exits 77, skipped, while it is not built)
+#
+# Everything lives in the build folder: the prefix in WINDOWS_BUILD_DIR/wineprefix, the
+# session's ids in WINDOWS_BUILD_DIR/wine-session, each test's files (logs, screenshots) in
+# WINDOWS_BUILD_DIR/tests/work/TEST.
+#
+# What Wine needs to behave like the platform the engine was written for, headless:
+#   - DirectDraw shows windowed copies on the X screen only through its GDI renderer
+#     (HKCU\Software\Wine\Direct3D renderer=gdi);
+#   - DirectSoundCreate needs an audio device: ALSA's null device, through Wine's ALSA driver
+#     (HKCU\Software\Wine\Drivers Audio=alsa), takes the samples and drops them;
+#   - no Mono or Gecko installers, no desktop menu entries (WINEDLLOVERRIDES).
+# There is no window manager: a top-level window's X window is its client area, and xwd of
+# that X window holds the 16-bit words DirectDraw copied there.
+set -uo pipefail
+
+command="${1:?command}"
+build="$(cd "${2:?windows build folder}" && pwd)"
+linux_bin="${3:?linux bin folder}"
+here="$(cd "$(dirname "$0")" && pwd)"
+bin="$build/bin"
+state="$build/wine-session"
+
+export WINEPREFIX="$build/wineprefix"
+export WINEDEBUG=-all
+export WINEARCH=win64
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export ALSA_CONFIG_PATH="/usr/share/alsa/alsa.conf:$state/alsa-null.conf"
+unset WAYLAND_DISPLAY
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+note() { echo "-- $*"; }
+
+# wait_until SECONDS COMMAND...: polls every 0.2 s; false when time runs out.
+wait_until()
+{
+    local limit=$(($1 * 5)); shift
+    local i
+    for ((i = 0; i < limit; i++)); do
+        "$@" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+session_display() { cat "$state/display$1" 2>/dev/null; }
+
+start_xvfb()
+{
+    local depth=$1
+    : > "$state/display$depth"
+    # -displayfd: the server picks a free display and writes its number, so runs never collide
+    # with another X server on the machine.
+    Xvfb -displayfd 3 -screen 0 "1024x768x$depth" -nolisten tcp 3> "$state/display$depth.number" \
+        < /dev/null > "$state/xvfb$depth.log" 2>&1 &
+    echo $! > "$state/xvfb$depth.pid"
+    if ! wait_until 15 test -s "$state/display$depth.number"; then
+        echo "Xvfb at depth $depth did not start:"; cat "$state/xvfb$depth.log"
+        return 1
+    fi
+    echo ":$(tr -d '\n' < "$state/display$depth.number")" > "$state/display$depth"
+    note "Xvfb ${depth}-bit on $(session_display "$depth") (pid $(cat "$state/xvfb$depth.pid"))"
+}
+
+stop_wine()
+{
+    wineserver -k 2> /dev/null
+    wineserver -w 2> /dev/null
+}
+
+session_start()
+{
+    rm -rf "$state"
+    mkdir -p "$state"
+    printf 'pcm.!default { type null }\n' > "$state/alsa-null.conf"
+    start_xvfb 16 || return 1
+    start_xvfb 24 || return 1
+    export DISPLAY="$(session_display 16)"
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        note "creating the Wine prefix $WINEPREFIX (once per build folder)"
+        local started=$SECONDS
+        timeout 600 wineboot -i > "$state/wineboot.log" 2>&1 || { cat "$state/wineboot.log"; return 1; }
+        stop_wine
+        note "prefix created in $((SECONDS - started)) s"
+    fi
+    cat > "$state/settings.reg" <<'EOF'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Direct3D]
+"renderer"="gdi"
+
+[HKEY_CURRENT_USER\Software\Wine\Drivers]
+"Audio"="alsa"
+EOF
+    timeout 120 wine reg import "$state/settings.reg" > "$state/reg.log" 2>&1 || { cat "$state/reg.log"; return 1; }
+    stop_wine
+    note "Wine $(wine --version 2> /dev/null), prefix ready"
+}
+
+session_end()
+{
+    stop_wine
+    local depth pid
+    for depth in 16 24; do
+        pid="$(cat "$state/xvfb$depth.pid" 2> /dev/null)"
+        [ -n "$pid" ] && kill "$pid" 2> /dev/null && note "ended Xvfb pid $pid"
+    done
+    rm -rf "$state"
+}
+
+# The program started by start_game, ended for sure when the test ends.
+game_pid=""
+end_game()
+{
+    if [ -n "$game_pid" ] && kill -0 "$game_pid" 2> /dev/null; then
+        kill "$game_pid" 2> /dev/null
+        wait "$game_pid" 2> /dev/null
+    fi
+    game_pid=""
+    stop_wine
+}
+
+# start_game FOLDER DISPLAY EXE [NAME=VALUE...]: starts EXE under Wine in FOLDER, in the
+# background; its output goes to FOLDER/out.txt and err.txt, game_pid is its id.
+start_game()
+{
+    local folder=$1 display=$2 exe=$3; shift 3
+    (cd "$folder" && exec env DISPLAY="$display" "$@" timeout -k 5 90 wine "$exe") \
+        > "$folder/out.txt" 2> "$folder/err.txt" &
+    game_pid=$!
+}
+
+# wait_game SECONDS: waits for the game to end and leaves its exit code in game_rc (124 or
+# 143 when it had to be ended).
+game_rc=""
+wait_game()
+{
+    local seconds=$1
+    if ! wait_until "$seconds" bash -c "! kill -0 $game_pid 2> /dev/null"; then
+        kill "$game_pid" 2> /dev/null
+    fi
+    wait "$game_pid"
+    game_rc=$?
+    game_pid=""
+}
+
+# window DISPLAY CLASS SIZE: "ID GEOMETRY" of the X window of CLASS (the .exe name) that has
+# SIZE (WxH), the client area of the program's main window.
+window()
+{
+    DISPLAY="$1" xwininfo -root -tree 2> /dev/null |
+        awk -v class="(\"$2\"" -v size="$3+" 'index($0, class) { for (i = 1; i <= NF; i++) if (index($i, size) == 1) { print $1, $i; exit } }'
+}
+
+has_window() { [ -n "$(window "$@")" ]; }
+
+# run_linux FOLDER PROGRAM DESKTOP [NAME=VALUE...]: the reference run, headless.
+run_linux()
+{
+    local folder=$1 program=$2 desktop=$3; shift 3
+    if [ ! -x "$linux_bin/$program" ]; then
+        echo "no Linux build of $program in $linux_bin (make test-windows builds it)"
+        return 127
+    fi
+    (cd "$folder" && exec env ZELVO_DEVICE=headless ZELVO_DESKTOP="$desktop" "$@" timeout 120 "$linux_bin/$program") \
+        > "$folder/out.txt" 2> "$folder/err.txt"
+}
+
+# The same entries in the same order; Windows writes text files with CR LF, Linux with LF.
+compare_logs()
+{
+    local linux_log=$1 windows_log=$2
+    if [ ! -s "$windows_log" ]; then fail "no debug.txt from the Windows run"; return; fi
+    if [ ! -s "$linux_log" ]; then fail "no debug.txt from the Linux run"; return; fi
+    # Every line break of the Windows log is CR LF (text mode on Windows).
+    if [ "$(tr -cd '\n' < "$windows_log" | wc -c)" != "$(grep -c $'\r$' "$windows_log")" ]; then
+        fail "debug.txt of the Windows run has line ends other than CR LF"
+    fi
+    if diff -u "$linux_log" <(tr -d '\r' < "$windows_log") > "$(dirname "$windows_log")/debug.diff"; then
+        note "debug.txt: the same $(wc -l < "$linux_log") lines as the Linux run"
+    else
+        fail "debug.txt differs from the Linux run's:"
+        cat "$(dirname "$windows_log")/debug.diff"
+    fi
+}
+
+expect_exit()
+{
+    local what=$1 got=$2 want=$3
+    if [ "$got" = "$want" ]; then note "$what exit code $got"; else fail "$what exit code $got, expected $want"; fi
+}
+
+fresh_folder()
+{
+    local folder="$build/tests/work/$1"
+    rm -rf "$folder"
+    mkdir -p "$folder/linux" "$folder/windows"
+    echo "$folder"
+}
+
+show_tail()
+{
+    local f
+    for f in "$@"; do [ -s "$f" ] && { echo "---- $f"; tail -n 20 "$f"; }; done
+}
+
+test_full_start()
+{
+    local work; work="$(fresh_folder full-start)"
+    local d16; d16="$(session_display 16)"
+
+    run_linux "$work/linux" pattern_game 1024x768x16
+    expect_exit "Linux run" $? 0
+
+    start_game "$work/windows" "$d16" "$bin/pattern_game.exe" PATTERN_GAME_HOLD=release
+    if wait_until 60 test -s "$work/windows/game.txt" && wait_until 10 has_window "$d16" pattern_game.exe 320x240; then
+        sleep 0.5
+        local id geometry
+        read -r id geometry <<< "$(window "$d16" pattern_game.exe 320x240)"
+        DISPLAY="$d16" xwd -id "$id" -silent > "$work/windows/shot.xwd"
+        note "main window's client area on screen: $geometry"
+        python3 "$here/check_picture.py" pattern "$work/windows/shot.xwd" "$geometry" "$work/windows/game.txt" ||
+            fail "the picture on screen"
+    else
+        fail "the game did not show its window within a minute"
+        show_tail "$work/windows/err.txt" "$work/windows/debug.txt"
+    fi
+    touch "$work/windows/release"
+    wait_game 30
+    expect_exit "Windows run" "$game_rc" 0
+    compare_logs "$work/linux/debug.txt" "$work/windows/debug.txt"
+}
+
+test_depth_24()
+{
+    local work; work="$(fresh_folder depth-24)"
+    local d24; d24="$(session_display 24)"
+
+    run_linux "$work/linux" pattern_game 1024x768x24
+    expect_exit "Linux run" $? 255
+    grep -q 'message box "Zelvo": Unable to start Zelvo.\\n\\nError: BPP_FAILED' "$work/linux/err.txt" ||
+        fail "the Linux run showed no BPP_FAILED report"
+
+    start_game "$work/windows" "$d24" "$bin/pattern_game.exe"
+    local box=""
+    if wait_until 60 bash -c "DISPLAY=$d24 xdotool search --name '^Zelvo\$' > '$work/windows/box.id' 2> /dev/null"; then
+        box="$(head -n 1 "$work/windows/box.id")"
+        sleep 0.5
+        DISPLAY="$d24" xwd -id "$box" -silent > "$work/windows/box.xwd"
+        command -v convert > /dev/null && convert "xwd:$work/windows/box.xwd" "$work/windows/box.png" 2> /dev/null
+        note "the report's message box is up (X window $box; picture in $work/windows/box.png)"
+        # The box waits for OK like any message box: answer it as a user would.
+        DISPLAY="$d24" xdotool windowfocus "$box" 2> /dev/null
+        DISPLAY="$d24" xdotool key Return
+    else
+        fail "no message box titled \"Zelvo\" within a minute"
+        show_tail "$work/windows/err.txt" "$work/windows/debug.txt"
+    fi
+    wait_game 30
+    expect_exit "Windows run" "$game_rc" 255
+    [ -e "$work/windows/game.txt" ] && fail "the game ran frames although its start failed"
+    compare_logs "$work/linux/debug.txt" "$work/windows/debug.txt"
+}
+
+test_circles()
+{
+    if [ ! -f "$bin/circles.exe" ]; then
+        echo "circles.exe is not built (demo/circles not there yet): skipped"
+        exit 77
+    fi
+    local work; work="$(fresh_folder circles)"
+    local d16; d16="$(session_display 16)"
+    cp "$bin/circle.tif" "$work/linux/" && cp "$bin/circle.tif" "$work/windows/"
+    mkdir -p "$work/reference"
+
+    # Unattended on Linux: the window is closed a while after the 601st frame.
+    run_linux "$work/linux" circles 1024x768x16 ZELVO_FRAMES=700
+    expect_exit "Linux run" $? 0
+
+    # "Frame: 601" as the engine's text output draws it at the benchmark's place, in this Wine.
+    start_game "$work/reference" "$d16" "$bin/pattern_game.exe" PATTERN_GAME_HOLD=release "PATTERN_GAME_TEXT=Frame: 601"
+    if wait_until 60 test -s "$work/reference/game.txt" && wait_until 10 has_window "$d16" pattern_game.exe 320x240; then
+        sleep 0.5
+        local id geometry
+        read -r id geometry <<< "$(window "$d16" pattern_game.exe 320x240)"
+        DISPLAY="$d16" xwd -id "$id" -silent > "$work/reference/shot.xwd"
+    else
+        fail "the reference text did not come up"
+    fi
+    touch "$work/reference/release"
+    wait_game 30
+    expect_exit "reference run" "$game_rc" 0
+    stop_wine
+
+    start_game "$work/windows" "$d16" "$bin/circles.exe"
+    if wait_until 60 has_window "$d16" circles.exe 800x500; then
+        local id geometry
+        read -r id geometry <<< "$(window "$d16" circles.exe 800x500)"
+        note "circles window's client area on screen: $geometry"
+        # After its 600 frames the benchmark keeps showing the same picture: wait for that.
+        local i settled=0
+        for ((i = 0; i < 60; i++)); do
+            DISPLAY="$d16" xwd -id "$id" -silent > "$work/windows/shot.xwd"
+            sleep 1
+            DISPLAY="$d16" xwd -id "$id" -silent > "$work/windows/later.xwd"
+            if cmp -s "$work/windows/shot.xwd" "$work/windows/later.xwd"; then settled=1; break; fi
+        done
+        [ "$settled" = 1 ] && note "the picture settled after about $((i + 1)) s"
+        command -v convert > /dev/null && convert "xwd:$work/windows/shot.xwd" "$work/windows/shot.png" 2> /dev/null
+        python3 "$here/check_picture.py" circles "$work/windows/shot.xwd" "$work/windows/later.xwd" \
+            "$work/reference/shot.xwd" || fail "the picture on screen"
+        # Closed as a user closes it: Alt+F4 becomes WM_CLOSE through the default procedure.
+        DISPLAY="$d16" xdotool windowfocus "$id" 2> /dev/null
+        DISPLAY="$d16" xdotool key alt+F4
+    else
+        fail "the circles window did not come up within a minute"
+        show_tail "$work/windows/err.txt" "$work/windows/debug.txt"
+    fi
+    wait_game 30
+    expect_exit "Windows run" "$game_rc" 0
+    compare_logs "$work/linux/debug.txt" "$work/windows/debug.txt"
+}
+
+case "$command" in
+    session-start) session_start || exit 1; exit 0 ;;
+    session-end) session_end; exit 0 ;;
+    full-start | depth-24 | circles)
+        [ -s "$state/display16" ] || { echo "no Wine session (session-start did not run)"; exit 1; }
+        trap end_game EXIT
+        "test_${command//-/_}"
+        ;;
+    *) echo "unknown command $command"; exit 2 ;;
+esac
+
+if [ "$failures" -gt 0 ]; then
+    echo "$command: $failures failure(s)"
+    exit 1
+fi
+echo "$command: passed"

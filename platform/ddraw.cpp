@@ -8,7 +8,10 @@
 //   surface is the screen itself, so a copy to it changes what the windows on the screen show,
 //   and the device shows it at once. A flip swaps the screen's memory with the back buffer's.
 // - Every surface reports DDSCAPS_VIDEOMEMORY | DDSCAPS_LOCALVIDMEM unless it was asked for
-//   DDSCAPS_SYSTEMMEMORY: the virtual adapter has display memory to spare.
+//   DDSCAPS_SYSTEMMEMORY: the virtual adapter has display memory to spare. With
+//   ZELVO_DISPLAY_MEMORY=0 it has none, as DirectDraw without a hardware driver (Wine's GDI
+//   renderer among them): a surface asked for DDSCAPS_VIDEOMEMORY fails with
+//   DDERR_NODIRECTDRAWHW and every other one is in DDSCAPS_SYSTEMMEMORY.
 // - Lost surfaces: a mode change, LoseAllSurfaces (tests) or the end of their DirectDraw object
 //   makes surfaces lost; Lock, BltFast, Flip and GetDC then answer DDERR_SURFACELOST until
 //   Restore. A surface keeps its pixels through a loss.
@@ -468,7 +471,10 @@ HRESULT DirectDrawObject::CreateSurface(LPDDSURFACEDESC description, LPDIRECTDRA
                           DDSCAPS_VIDEOMEMORY | DDSCAPS_VISIBLE | DDSCAPS_WRITEONLY | DDSCAPS_LOCALVIDMEM;
     if (caps & ~offered) return DDERR_INVALIDCAPS;
     if ((caps & DDSCAPS_SYSTEMMEMORY) && (caps & DDSCAPS_VIDEOMEMORY)) return DDERR_INVALIDCAPS;
-    const DWORD memory = (caps & DDSCAPS_SYSTEMMEMORY) ? DDSCAPS_SYSTEMMEMORY : DDSCAPS_VIDEOMEMORY | DDSCAPS_LOCALVIDMEM;
+    if (!desktop.displayMemory && (caps & DDSCAPS_VIDEOMEMORY)) return DDERR_NODIRECTDRAWHW;
+    const DWORD memory = ((caps & DDSCAPS_SYSTEMMEMORY) || !desktop.displayMemory)
+                             ? DDSCAPS_SYSTEMMEMORY
+                             : DDSCAPS_VIDEOMEMORY | DDSCAPS_LOCALVIDMEM;
 
     if (caps & DDSCAPS_PRIMARYSURFACE) {
         if (flags & (DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT)) return DDERR_INVALIDPARAMS;

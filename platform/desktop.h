@@ -76,6 +76,7 @@ struct Desktop {
     bool appActive = false;
     int emptyPolls = 0;  // times PeekMessageA found the queue empty
     int framesLimit = 0; // ZELVO_FRAMES; 0 = no unattended end
+    bool displayMemory = true; // ZELVO_DISPLAY_MEMORY=0: an adapter with system memory only
     bool closeSent = false;
 
     // DirectDraw's hold on the display (platform/ddraw.cpp).
@@ -94,7 +95,8 @@ struct Desktop {
     HWND MainWindow(); // the most recently shown window that still exists, or null
 };
 
-// The desktop, set up at first use from the settings ZELVO_DESKTOP and ZELVO_FRAMES.
+// The desktop, set up at first use from the settings ZELVO_DESKTOP, ZELVO_FRAMES and
+// ZELVO_DISPLAY_MEMORY.
 Desktop& TheDesktop();
 
 // Forgets every window, class and message and reads the settings again (tests).

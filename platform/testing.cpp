@@ -24,6 +24,11 @@ void SetDesktopMode(const platform::ScreenMode& mode)
     desktop.modeChosen = true;
 }
 
+void SetDisplayMemory(bool present)
+{
+    platform::TheDesktop().displayMemory = present;
+}
+
 bool SetFaultPlan(const std::string& plan)
 {
     return platform::SetFaultPlan(plan);

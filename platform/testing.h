@@ -60,6 +60,9 @@ void SetFramesLimit(int frames);
 // than their width needs: a pitch of 1664 bytes for an 800-pixel surface with 64.
 void SetPitchPadding(int bytes);
 
+// Whether the display adapter has display memory (ZELVO_DISPLAY_MEMORY); it has by default.
+void SetDisplayMemory(bool present);
+
 // Every DirectDraw surface becomes lost, as when another program takes the display.
 void LoseSurfaces();
 

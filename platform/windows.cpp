@@ -66,6 +66,8 @@ void ReadSettings(Desktop& desktop)
 {
     const char* frames = getenv("ZELVO_FRAMES");
     if (frames && *frames) desktop.framesLimit = atoi(frames);
+    const char* memory = getenv("ZELVO_DISPLAY_MEMORY");
+    desktop.displayMemory = !(memory && strcmp(memory, "0") == 0);
 }
 
 // Fault plan results for calls that return a handle or a truth value.

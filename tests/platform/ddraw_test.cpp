@@ -131,6 +131,25 @@ TEST_F(DirectDraw, SecondPrimaryFailsAndFlipChainsNeedTheExclusiveLevel)
     back->Unlock(nullptr);
 }
 
+// An adapter without display memory (DirectDraw with no hardware driver) answers as the
+// platform does: display memory is refused, everything else lands in system memory.
+TEST_F(DirectDraw, AdapterWithoutDisplayMemoryRefusesItAndGivesSystemMemory)
+{
+    zelvo::testing::SetDisplayMemory(false);
+    ASSERT_EQ(dd_->SetCooperativeLevel(window_, DDSCL_NORMAL), DD_OK);
+    DDSURFACEDESC desc = Desc(DDSD_CAPS, DDSCAPS_PRIMARYSURFACE | DDSCAPS_VIDEOMEMORY);
+    EXPECT_EQ(dd_->CreateSurface(&desc, &primary_, nullptr), DDERR_NODIRECTDRAWHW);
+    desc = Desc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY, 200, 100);
+    EXPECT_EQ(dd_->CreateSurface(&desc, &offscreen_, nullptr), DDERR_NODIRECTDRAWHW);
+    Windowed();
+    for (LPDIRECTDRAWSURFACE surface : {primary_, offscreen_}) {
+        DDSURFACEDESC got = Desc(0, 0);
+        ASSERT_EQ(surface->GetSurfaceDesc(&got), DD_OK);
+        EXPECT_TRUE(got.ddsCaps.dwCaps & DDSCAPS_SYSTEMMEMORY);
+        EXPECT_FALSE(got.ddsCaps.dwCaps & DDSCAPS_VIDEOMEMORY);
+    }
+}
+
 TEST_F(DirectDraw, CopyToThePrimaryIsShownAndOneThatLeavesTheScreenFails)
 {
     Windowed();

@@ -168,7 +168,9 @@ window()
 
 has_window() { [ -n "$(window "$@")" ]; }
 
-# run_linux FOLDER PROGRAM DESKTOP [NAME=VALUE...]: the reference run, headless.
+# run_linux FOLDER PROGRAM DESKTOP [NAME=VALUE...]: the reference run, headless, on an adapter
+# like Wine's GDI renderer: one without display memory, so that the engine's report of where
+# its buffers lie reads the same.
 run_linux()
 {
     local folder=$1 program=$2 desktop=$3; shift 3
@@ -176,8 +178,8 @@ run_linux()
         echo "no Linux build of $program in $linux_bin (make test-windows builds it)"
         return 127
     fi
-    (cd "$folder" && exec env ZELVO_DEVICE=headless ZELVO_DESKTOP="$desktop" "$@" timeout 120 "$linux_bin/$program") \
-        > "$folder/out.txt" 2> "$folder/err.txt"
+    (cd "$folder" && exec env ZELVO_DEVICE=headless ZELVO_DESKTOP="$desktop" ZELVO_DISPLAY_MEMORY=0 "$@" \
+        timeout 120 "$linux_bin/$program") > "$folder/out.txt" 2> "$folder/err.txt"
 }
 
 # The same entries in the same order; Windows writes text files with CR LF, Linux with LF.

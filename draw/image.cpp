@@ -17,12 +17,18 @@ size_t ArrayBytes(int32_t width, int32_t height, int32_t bytesPerPixel)
 }
 
 // Arrays start on a cache line, so the rows of the usual sprite widths lie on whole lines and
-// the blitters' block loads do not straddle two. Released with free().
+// the blitters' block loads do not straddle two. Released with free(). Windows' C runtime has
+// no aligned_alloc (its free() cannot release such a block): there the arrays come from malloc,
+// aligned to 16 bytes, which the blitters' unaligned loads take just as well.
 uint8_t* NewArray(size_t bytes, bool cleared)
 {
     if (bytes == 0) return nullptr;
+#if defined(_WIN32)
+    void* memory = malloc(bytes);
+#else
     const size_t LINE = 64;
     void* memory = std::aligned_alloc(LINE, (bytes + LINE - 1) / LINE * LINE);
+#endif
     if (memory && cleared) memset(memory, 0, bytes);
     return static_cast<uint8_t*>(memory);
 }

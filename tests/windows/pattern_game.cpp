@@ -3,7 +3,9 @@
 // The same source is built for Linux, so both builds' debug.txt can be laid side by side.
 //
 // At frame 3 it writes game.txt (status, where the client area lies on the screen, view size)
-// for the test to find the picture. It quits after PATTERN_GAME_FRAMES frames (30 by default);
+// for the test to find the picture. Before it quits it saves pattern.tif, a small picture whose
+// bytes include those a text-mode stream would change (CR, LF, Ctrl-Z), loads it back, and
+// adds to game.txt whether the pixels came back the same. It quits after PATTERN_GAME_FRAMES frames (30 by default);
 // with PATTERN_GAME_HOLD=FILE it also waits until FILE exists, so a screenshot can be taken
 // while the window is up, but never longer than a minute. PATTERN_GAME_TEXT=TEXT draws only
 // TEXT in white on black at (10, 10), the way the circles benchmark writes its frame count.
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -63,6 +66,35 @@ void WriteGameInfo()
     fclose(file);
 }
 
+// Sizes and samples full of 0x0A, 0x0D and 0x1A: a file written or read through a text-mode
+// stream on Windows would come back changed or cut short.
+void SaveAndLoadPicture()
+{
+    constexpr int32_t WIDTH = 0x0D, HEIGHT = 0x0A;
+    Image picture;
+    picture.Create(WIDTH, HEIGHT, IMG_32BIT); // red, green, blue bytes, as a TIFF load leaves it
+    uint8_t* bytes = picture.pixels;
+    for (int32_t y = 0; y < HEIGHT; ++y)
+        for (int32_t x = 0; x < WIDTH; ++x, bytes += 3) {
+            bytes[0] = static_cast<uint8_t>(x * 0x0D + y);
+            bytes[1] = static_cast<uint8_t>(0x1A + x);
+            bytes[2] = ((x + y) & 1) ? 0x0A : 0x0D;
+        }
+    TiffCodec writer;
+    writer.mode = TIFF_RGB;
+    writer.bitDepth = 8;
+    writer.Save("pattern.tif", &picture);
+
+    Image back;
+    TiffCodec().Load("pattern.tif", &back);
+    const bool same = back.width == WIDTH && back.height == HEIGHT && back.pixels &&
+                      memcmp(back.pixels, picture.pixels, WIDTH * HEIGHT * 3) == 0;
+    FILE* file = fopen("game.txt", "a");
+    if (!file) return;
+    fprintf(file, "tiff %s\n", same ? "same" : "differs");
+    fclose(file);
+}
+
 } // namespace
 
 void initialize()
@@ -97,5 +129,6 @@ void playFrame()
                       std::chrono::steady_clock::now() - started < std::chrono::seconds(60);
     if (held) return;
     quitting = true;
+    SaveAndLoadPicture();
     Zelvo.Quit();
 }

@@ -8,7 +8,8 @@
 #   session-start   two Xvfb screens (16 and 24 bits), the Wine prefix and its settings
 #   session-end     ends Wine's processes of the prefix and the X servers, by their ids
 #   full-start      the pattern game at 16 bits: status 19, debug.txt as on Linux, the pattern
-#                   and its text on screen, the end through Quit with exit code 0
+#                   and its text on screen, a TIFF file saved byte for byte as on Linux, the
+#                   end through Quit with exit code 0
 #   depth-24        the same game at 24 bits: the BPP_FAILED report, answered, exit code -1
 #   circles         the circles benchmark to "Frame: 601", its sprites and texts on screen,
 #                   closed as a user closes it (exits 77, skipped, while it is not built)
@@ -245,6 +246,18 @@ test_full_start()
     wait_game 30
     expect_exit "Windows run" "$game_rc" 0
     compare_logs "$work/linux/debug.txt" "$work/windows/debug.txt"
+
+    # The file the game saved, and read back, holds the same bytes on both systems.
+    local side
+    for side in linux windows; do
+        tr -d '\r' < "$work/$side/game.txt" 2> /dev/null | grep -qx 'tiff same' ||
+            fail "the $side run's pattern.tif did not load back the same"
+    done
+    if cmp "$work/linux/pattern.tif" "$work/windows/pattern.tif"; then
+        note "pattern.tif: the same $(wc -c < "$work/windows/pattern.tif") bytes as the Linux run's"
+    else
+        fail "pattern.tif differs from the Linux run's"
+    fi
 }
 
 test_depth_24()

@@ -40,6 +40,7 @@ export WINEDEBUG=-all
 export WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export ALSA_CONFIG_PATH="/usr/share/alsa/alsa.conf:$state/alsa-null.conf"
+export HOME="${HOME:-$build}"
 unset WAYLAND_DISPLAY
 
 failures=0
@@ -85,6 +86,8 @@ stop_wine()
 
 session_start()
 {
+    # What an interrupted run left behind goes first.
+    [ -d "$state" ] && session_end
     rm -rf "$state"
     mkdir -p "$state"
     printf 'pcm.!default { type null }\n' > "$state/alsa-null.conf"

@@ -5,7 +5,8 @@
 // At frame 3 it writes game.txt (status, where the client area lies on the screen, view size)
 // for the test to find the picture. Before it quits it saves pattern.tif, a small picture whose
 // bytes include those a text-mode stream would change (CR, LF, Ctrl-Z), loads it back, and
-// adds to game.txt whether the pixels came back the same. It quits after PATTERN_GAME_FRAMES frames (30 by default);
+// adds to game.txt whether the pixels came back the same, and the characters typed while it
+// ran (the engine's typed-character buffer). It quits after PATTERN_GAME_FRAMES frames (30 by default);
 // with PATTERN_GAME_HOLD=FILE it also waits until FILE exists, so a screenshot can be taken
 // while the window is up, but never longer than a minute. PATTERN_GAME_TEXT=TEXT draws only
 // TEXT in white on black at (10, 10), the way the circles benchmark writes its frame count.
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -27,6 +29,7 @@ const char* holdFile = nullptr;
 const char* extraText = nullptr;
 bool quitting = false;
 std::chrono::steady_clock::time_point started;
+std::string typed;
 
 bool Exists(const char* path)
 {
@@ -91,7 +94,7 @@ void SaveAndLoadPicture()
                       memcmp(back.pixels, picture.pixels, WIDTH * HEIGHT * 3) == 0;
     FILE* file = fopen("game.txt", "a");
     if (!file) return;
-    fprintf(file, "tiff %s\n", same ? "same" : "differs");
+    fprintf(file, "tiff %s\ntyped %s\n", same ? "same" : "differs", typed.c_str());
     fclose(file);
 }
 
@@ -122,6 +125,12 @@ void playFrame()
     else
         Zelvo.DrawText(16, 160, "Zelvo on Windows");
     Zelvo.ViewUpdate();
+
+    // The buffer hands out the newest character first: each frame's characters are put back
+    // in the order they were typed.
+    std::string arrived;
+    while (Zelvo.charCount > 0) arrived.insert(arrived.begin(), static_cast<char>(Zelvo.CharPop()));
+    typed += arrived;
 
     if (frames == 3) WriteGameInfo();
     if (quitting || frames < frameLimit) return;

@@ -8,8 +8,8 @@
 #   session-start   two Xvfb screens (16 and 24 bits), the Wine prefix and its settings
 #   session-end     ends Wine's processes of the prefix and the X servers, by their ids
 #   full-start      the pattern game at 16 bits: status 19, debug.txt as on Linux, the pattern
-#                   and its text on screen, a TIFF file saved byte for byte as on Linux, the
-#                   end through Quit with exit code 0
+#                   and its text on screen, typed characters in the engine's buffer, a TIFF
+#                   file saved byte for byte as on Linux, the end through Quit with exit code 0
 #   depth-24        the same game at 24 bits: the BPP_FAILED report, answered, exit code -1
 #   circles         the circles benchmark to "Frame: 601", its sprites and texts on screen,
 #                   closed as a user closes it (exits 77, skipped, while it is not built)
@@ -241,6 +241,11 @@ test_full_start()
         note "main window's client area on screen: $geometry"
         python3 "$here/check_picture.py" pattern "$work/windows/shot.xwd" "$geometry" "$work/windows/game.txt" ||
             fail "the picture on screen"
+        # Typed as a user types: key presses through the X server, characters through the
+        # message loop's TranslateMessage into the engine's buffer.
+        DISPLAY="$d16" xdotool windowfocus "$id" 2> /dev/null
+        DISPLAY="$d16" xdotool type --delay 40 zelvo
+        sleep 0.5
     else
         fail "the game did not show its window within a minute"
         show_tail "$work/windows/err.txt" "$work/windows/debug.txt"
@@ -256,6 +261,9 @@ test_full_start()
         tr -d '\r' < "$work/$side/game.txt" 2> /dev/null | grep -qx 'tiff same' ||
             fail "the $side run's pattern.tif did not load back the same"
     done
+    local typed; typed="$(tr -d '\r' < "$work/windows/game.txt" 2> /dev/null | sed -n 's/^typed //p')"
+    if [ "$typed" = zelvo ]; then note "typed characters reached the engine: $typed"
+    else fail "typed \"zelvo\", the engine's buffer got \"$typed\""; fi
     if cmp "$work/linux/pattern.tif" "$work/windows/pattern.tif"; then
         note "pattern.tif: the same $(wc -c < "$work/windows/pattern.tif") bytes as the Linux run's"
     else

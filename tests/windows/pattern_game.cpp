@@ -2,7 +2,8 @@
 // FillRect and DrawPixel and a line of text with DrawText every frame, and ends through Quit.
 // The same source is built for Linux, so both builds' debug.txt can be laid side by side.
 //
-// At frame 3 it writes game.txt (status, where the client area lies on the screen, view size)
+// At frame 2 it plays a short sound it wrote as beep.wav (8-bit mono, 11025 Hz) through the
+// engine's DirectSound playback. At frame 3 it writes game.txt (status, where the client area lies on the screen, view size)
 // for the test to find the picture. Before it quits it saves pattern.tif, a small picture whose
 // bytes include those a text-mode stream would change (CR, LF, Ctrl-Z), loads it back, and
 // adds to game.txt whether the pixels came back the same, and the characters typed while it
@@ -69,6 +70,32 @@ void WriteGameInfo()
     fclose(file);
 }
 
+// A tenth of a second of square wave in a PCM WAV file, written byte by byte.
+bool WriteBeep(const char* path)
+{
+    constexpr uint32_t RATE = 11025, FRAMES = RATE / 10;
+    FILE* file = fopen(path, "wb");
+    if (!file) return false;
+    auto put32 = [file](uint32_t v) { for (int i = 0; i < 4; ++i) fputc((v >> (8 * i)) & 0xFF, file); };
+    auto put16 = [file](uint32_t v) { fputc(v & 0xFF, file); fputc((v >> 8) & 0xFF, file); };
+    fputs("RIFF", file);
+    put32(36 + FRAMES);
+    fputs("WAVEfmt ", file);
+    put32(16);
+    put16(1);        // PCM
+    put16(1);        // mono
+    put32(RATE);
+    put32(RATE);     // bytes per second
+    put16(1);        // block align
+    put16(8);        // bits per sample
+    fputs("data", file);
+    put32(FRAMES);
+    for (uint32_t i = 0; i < FRAMES; ++i) fputc((i / 25) & 1 ? 0xC0 : 0x40, file);
+    return fclose(file) == 0;
+}
+
+SoundX beep;
+
 // Sizes and samples full of 0x0A, 0x0D and 0x1A: a file written or read through a text-mode
 // stream on Windows would come back changed or cut short.
 void SaveAndLoadPicture()
@@ -132,6 +159,7 @@ void playFrame()
     while (Zelvo.charCount > 0) arrived.insert(arrived.begin(), static_cast<char>(Zelvo.CharPop()));
     typed += arrived;
 
+    if (frames == 2 && WriteBeep("beep.wav") && beep.LoadWav("beep.wav")) Zelvo.SoundPlay(&beep, 0, 1.0f, 0.0f);
     if (frames == 3) WriteGameInfo();
     if (quitting || frames < frameLimit) return;
     const bool held = holdFile && !Exists(holdFile) &&

@@ -7,8 +7,9 @@
 # COMMAND is one of
 #   session-start   two Xvfb screens (16 and 24 bits), the Wine prefix and its settings
 #   session-end     ends Wine's processes of the prefix and the X servers, by their ids
-#   full-start      the pattern game at 16 bits: status 19, debug.txt as on Linux, the pattern
-#                   and its text on screen, typed characters in the engine's buffer, a TIFF
+#   full-start      the pattern game at 16 bits: status 19 (after playing a sound), debug.txt
+#                   as on Linux, the pattern and its text on screen, typed characters in the
+#                   engine's buffer, a TIFF
 #                   file saved byte for byte as on Linux, the end through Quit with exit code 0
 #   depth-24        the same game at 24 bits: the BPP_FAILED report, answered, exit code -1
 #   circles         the circles benchmark to "Frame: 601", its sprites and texts on screen,
@@ -25,7 +26,9 @@
 #     (HKCU\Software\Wine\Drivers Audio=alsa), takes the samples and drops them;
 #   - no Mono or Gecko installers, no desktop menu entries (WINEDLLOVERRIDES).
 # There is no window manager: a top-level window's X window is its client area, and xwd of
-# that X window holds the 16-bit words DirectDraw copied there.
+# that X window holds the 16-bit words DirectDraw copied there. (xwd -root does not: Wine
+# keeps a window of another visual on the screen, and xwd's conversion of the root to one
+# visual mangles the 16-bit words.)
 set -uo pipefail
 
 command="${1:?command}"

@@ -9,8 +9,8 @@
 #   session-end     ends Wine's processes of the prefix and the X servers, by their ids
 #   full-start      the pattern game at 16 bits: status 19 (after playing a sound), debug.txt
 #                   as on Linux, the pattern and its text on screen, typed characters in the
-#                   engine's buffer, a TIFF
-#                   file saved byte for byte as on Linux, the end through Quit with exit code 0
+#                   engine's buffer, a TIFF file saved byte for byte as on Linux, the end
+#                   through Quit with exit code 0
 #   depth-24        the same game at 24 bits: the BPP_FAILED report, answered, exit code -1
 #   circles         the circles benchmark to "Frame: 601", its sprites and texts on screen,
 #                   closed as a user closes it (exits 77, skipped, while it is not built)

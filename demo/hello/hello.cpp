@@ -1,0 +1,20 @@
+// The game README.md shows: a window, a filled square and a line of text. Built with the
+// engine so that the README's example always compiles.
+#include <zelvo.h>
+
+void initialize()
+{
+    Zelvo.Initialize(false, 640, 480);          // windowed, 640 x 480; true for full screen
+}
+
+void playFrame()
+{
+    if (Zelvo.ViewLock()) {                     // lock the back buffer
+        Zelvo.ClearView();
+        Zelvo.FillRect(100, 100, 139, 139, 255, 200, 0);
+        Zelvo.ViewUnlock();
+    }
+    Zelvo.SetTextRGB(255, 255, 255);
+    Zelvo.DrawText(10, 10, "Hello from Zelvo"); // text after the unlock
+    Zelvo.ViewUpdate();                         // present
+}

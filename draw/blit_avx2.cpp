@@ -18,18 +18,18 @@ inline __m256i Select256(__m256i keep, __m256i old, __m256i fresh)
     return _mm256_blendv_epi8(fresh, old, keep);
 }
 
-// Whole blocks of sixteen; a block with no transparent pixel is stored without reading the
-// back buffer.
+// One block of sixteen, blended without a branch on its content: the edges of a sprite change
+// from row to row, and a mispredicted branch costs more than reading the (cached) back buffer.
+inline void MaskedBlockAvx2(uint16_t* d, const uint16_t* s)
+{
+    const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    __m256i* at = reinterpret_cast<__m256i*>(d);
+    _mm256_storeu_si256(at, Select256(_mm256_cmpeq_epi16(src, _mm256_setzero_si256()), _mm256_loadu_si256(at), src));
+}
+
 inline void MaskedBlocksAvx2(uint16_t* d, const uint16_t* s, int32_t blocks)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    for (int32_t i = 0; i < blocks; ++i) {
-        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s) + i);
-        __m256i* at = reinterpret_cast<__m256i*>(d) + i;
-        const __m256i clear = _mm256_cmpeq_epi16(src, zero);
-        if (_mm256_testz_si256(clear, clear)) _mm256_storeu_si256(at, src);
-        else _mm256_storeu_si256(at, Select256(clear, _mm256_loadu_si256(at), src));
-    }
+    for (int32_t i = 0; i < blocks; ++i) MaskedBlockAvx2(d + 16 * i, s + 16 * i);
 }
 
 struct MaskedAvx2 {
@@ -49,10 +49,26 @@ struct MaskedAvx2WholeBlocks {
     }
 };
 
+// The commonest sprite widths, with the blocks of a row unrolled: no loop within the row.
+template <int32_t BLOCKS>
+struct MaskedAvx2Blocks {
+    static void Row(uint16_t* d, const uint16_t* s, const uint8_t*, int32_t, const Format&)
+    {
+        for (int32_t i = 0; i < BLOCKS; ++i) MaskedBlockAvx2(d + 16 * i, s + 16 * i);
+    }
+};
+
 void MaskedBodyAvx2(const Rows& rows, const Format& f)
 {
-    if (rows.w % 16 == 0) ForEachRow<MaskedAvx2WholeBlocks>(rows, f);
-    else ForEachRow<MaskedAvx2>(rows, f);
+    switch (rows.w) {
+    case 16: return ForEachRow<MaskedAvx2Blocks<1>>(rows, f);
+    case 32: return ForEachRow<MaskedAvx2Blocks<2>>(rows, f);
+    case 48: return ForEachRow<MaskedAvx2Blocks<3>>(rows, f);
+    case 64: return ForEachRow<MaskedAvx2Blocks<4>>(rows, f);
+    default:
+        if (rows.w % 16 == 0) ForEachRow<MaskedAvx2WholeBlocks>(rows, f);
+        else ForEachRow<MaskedAvx2>(rows, f);
+    }
 }
 
 struct AlphaAvx2 {

@@ -64,6 +64,39 @@ TEST(BlitBodies, VectorisedBodiesMatchThePlainBodyBitForBit)
     }
 }
 
+// The masked bodies have their own paths for rows of whole blocks of sixteen (unrolled for
+// the common widths 16 to 64): visible widths of every multiple of 16 up to 96, whether the
+// sprite is that wide or cut to it by the clip rectangle, at every alignment of the row.
+TEST(BlitBodies, MaskedRowsOfWholeBlocksMatchThePlainRule)
+{
+    RestoreBodies restore;
+    std::mt19937 random(20261223);
+    BackBuffer view(120, 90, Layout::RGB565, 125);
+    std::vector<uint16_t> background(static_cast<size_t>(view.Stride()) * view.Height());
+    for (Bodies b : {Bodies::SCALAR, Bodies::SSE2, Bodies::AVX2}) {
+        if (!zelvo::draw::BodiesSupported(b)) continue;
+        ASSERT_TRUE(zelvo::draw::UseBodies(b));
+        for (int visible = 16; visible <= 96; visible += 16) {
+            for (int cut : {0, 5}) {
+                Image image;
+                RandomSprite(image, visible + cut, 1 + visible % 23, DRAW_MASKED, random);
+                for (int x = 0; x + cut + visible <= 120; x += 3) {
+                    // With a cut, the clip rectangle's left edge takes the sprite's first columns.
+                    Zelvo.SetClip(cut ? x + cut : 0, 0, 119, 89);
+                    RandomFill(background, random);
+                    view.Load(background);
+                    ASSERT_EQ(Draw(DRAW_MASKED, x, 7, &image), 1);
+                    std::vector<uint16_t> expected = background;
+                    ReferenceDraw(DRAW_MASKED, expected, view.Stride(), x, 7, image);
+                    ASSERT_EQ(view.Snapshot(), expected) << zelvo::draw::BodiesName(b) << " visible width " << visible
+                                                         << " cut " << cut << " at x " << x;
+                    ASSERT_TRUE(view.GuardsIntact());
+                }
+            }
+        }
+    }
+}
+
 TEST(BlitBodies, BestBodiesAreActiveByDefault)
 {
     EXPECT_EQ(zelvo::draw::ActiveBodies(), zelvo::draw::BestBodies());

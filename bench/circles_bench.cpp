@@ -29,6 +29,8 @@
 
 #include "../demo/circles/circle_list.h"
 
+#include "best_time.h"
+
 namespace {
 
 constexpr int FRAMES = FRAME_LIMIT;
@@ -133,29 +135,6 @@ void BoundFrames(benchmark::State& state, int part)
     state.SetItemsProcessed(state.iterations() * FRAMES);
 }
 
-// Keeps each benchmark's best time per iteration, in seconds, for the summary: on a machine shared with
-// other work the best of several runs is the steadiest measure of the work itself.
-class Recorder : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const double time = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            if (run.run_type == Run::RT_Iteration && !seconds.count(run.run_name.str())) seconds[run.run_name.str()] = time;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "best") seconds[run.run_name.str()] = time;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-void Best(benchmark::internal::Benchmark* b)
-{
-    b->ComputeStatistics("best", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-        ->Unit(benchmark::kMillisecond);
-}
-
 } // namespace
 
 // The engine calls the game's hooks only from WinMain, which this program does not run.
@@ -200,7 +179,7 @@ int main(int argc, char** argv)
     int count = static_cast<int>(arguments.size());
     arguments.push_back(nullptr);
     benchmark::Initialize(&count, arguments.data());
-    Recorder recorder;
+    BestTimeRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
 
     const auto fps = [&](const char* name) {

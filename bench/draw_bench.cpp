@@ -21,6 +21,8 @@
 #include <draw/blit.h>
 #include <zelvo.h>
 
+#include "best_time.h"
+
 namespace {
 
 constexpr int VIEW_W = 800, VIEW_H = 500, SIZE = 32, PLACES = 512;
@@ -201,31 +203,6 @@ void Memset(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * VIEW_W * VIEW_H * 2);
 }
 
-// Keeps each benchmark's best time per iteration (or its only time) for the summary: on a
-// machine shared with other work the best of several runs is the steadiest measure of the
-// work itself.
-class Recorder : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            if (run.run_type == Run::RT_Iteration && !seconds.count(run.run_name.str()))
-                seconds[run.run_name.str()] = run.GetAdjustedRealTime();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "best")
-                seconds[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-// The best of the repetitions, beside their mean and median.
-void Best(benchmark::internal::Benchmark* b)
-{
-    b->ComputeStatistics("best", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
-}
-
 struct Pair {
     const char* what;
     const char* engine;
@@ -276,7 +253,7 @@ int main(int argc, char** argv)
     int count = static_cast<int>(arguments.size());
     arguments.push_back(nullptr);
     benchmark::Initialize(&count, arguments.data());
-    Recorder recorder;
+    BestTimeRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
 
     const Pair pairs[] = {

@@ -17,6 +17,7 @@
 
 #include <platform/mixer.h>
 #include <platform/testing.h>
+#include <tests/support/pcm_format.h>
 
 namespace {
 
@@ -30,13 +31,7 @@ struct Voices {
     {
         zelvo::testing::PullAudioByHand();
         DirectSoundCreate(nullptr, &directSound, nullptr);
-        WAVEFORMATEX format = {};
-        format.wFormatTag = WAVE_FORMAT_PCM;
-        format.nChannels = channels;
-        format.nSamplesPerSec = rate;
-        format.wBitsPerSample = bits;
-        format.nBlockAlign = static_cast<WORD>(channels * bits / 8);
-        format.nAvgBytesPerSec = rate * format.nBlockAlign;
+        WAVEFORMATEX format = PcmFormat(rate, bits, channels);
         DSBUFFERDESC description = {};
         description.dwSize = sizeof description;
         description.dwFlags = DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME;

@@ -10,6 +10,8 @@
 
 #include <platform/testing.h>
 
+#include "support/pcm_format.h"
+
 namespace {
 
 using zelvo::testing::PullAudio;
@@ -34,13 +36,7 @@ protected:
     // A buffer holding `samples` (interleaved; 8-bit values 0..255 or 16-bit signed values).
     LPDIRECTSOUNDBUFFER Make(DWORD rate, WORD bits, WORD channels, const std::vector<int>& samples)
     {
-        WAVEFORMATEX format = {};
-        format.wFormatTag = WAVE_FORMAT_PCM;
-        format.nChannels = channels;
-        format.nSamplesPerSec = rate;
-        format.wBitsPerSample = bits;
-        format.nBlockAlign = static_cast<WORD>(channels * bits / 8);
-        format.nAvgBytesPerSec = rate * format.nBlockAlign;
+        WAVEFORMATEX format = PcmFormat(rate, bits, channels);
         DSBUFFERDESC description = {};
         description.dwSize = sizeof description;
         description.dwFlags = CONTROLS;

@@ -9,19 +9,9 @@
 
 #include <platform/testing.h>
 
-namespace {
+#include "support/pcm_format.h"
 
-WAVEFORMATEX Pcm(DWORD rate, WORD bits, WORD channels)
-{
-    WAVEFORMATEX format = {};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = channels;
-    format.nSamplesPerSec = rate;
-    format.wBitsPerSample = bits;
-    format.nBlockAlign = static_cast<WORD>(channels * bits / 8);
-    format.nAvgBytesPerSec = rate * format.nBlockAlign;
-    return format;
-}
+namespace {
 
 class SoundBuffers : public ::testing::Test {
 protected:
@@ -47,7 +37,7 @@ protected:
 
     LPDIRECTSOUNDBUFFER Make(DWORD bytes, DWORD flags = DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME)
     {
-        WAVEFORMATEX format = Pcm(22050, 8, 1);
+        WAVEFORMATEX format = PcmFormat(22050, 8, 1);
         DSBUFFERDESC description = {};
         description.dwSize = sizeof description;
         description.dwFlags = flags;
@@ -75,39 +65,39 @@ TEST_F(SoundBuffers, CreateRefusesWhatThePlatformRefuses)
     };
     const DWORD controls = DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME;
     const DWORD size = sizeof(DSBUFFERDESC);
-    WAVEFORMATEX float32 = Pcm(44100, 32, 2);
+    WAVEFORMATEX float32 = PcmFormat(44100, 32, 2);
     float32.wFormatTag = 3;
-    WAVEFORMATEX badAlign = Pcm(44100, 16, 2);
+    WAVEFORMATEX badAlign = PcmFormat(44100, 16, 2);
     badAlign.nBlockAlign = 2;
-    WAVEFORMATEX badAverage = Pcm(44100, 16, 2);
+    WAVEFORMATEX badAverage = PcmFormat(44100, 16, 2);
     badAverage.nAvgBytesPerSec = 44100;
     const Case cases[] = {
-        {"8-bit mono", size, controls, 22050, Pcm(22050, 8, 1), false, DS_OK},
-        {"16-bit stereo", size, controls, 4000, Pcm(44100, 16, 2), false, DS_OK},
-        {"no controls", size, 0, 4000, Pcm(44100, 16, 2), false, DS_OK},
-        {"the 32-bit description size", 36, controls, 4000, Pcm(44100, 16, 2), false,
+        {"8-bit mono", size, controls, 22050, PcmFormat(22050, 8, 1), false, DS_OK},
+        {"16-bit stereo", size, controls, 4000, PcmFormat(44100, 16, 2), false, DS_OK},
+        {"no controls", size, 0, 4000, PcmFormat(44100, 16, 2), false, DS_OK},
+        {"the 32-bit description size", 36, controls, 4000, PcmFormat(44100, 16, 2), false,
          sizeof(DSBUFFERDESC) == 36 ? DS_OK : DSERR_INVALIDPARAM},
-        {"description size 0", 0, controls, 4000, Pcm(44100, 16, 2), false, DSERR_INVALIDPARAM},
-        {"the old 20-byte description", 20, controls, 4000, Pcm(44100, 16, 2), false, DSERR_INVALIDPARAM},
-        {"unknown flag", size, controls | 0x80000000u, 4000, Pcm(44100, 16, 2), false, DSERR_INVALIDPARAM},
-        {"primary buffer", size, DSBCAPS_PRIMARYBUFFER, 0, Pcm(44100, 16, 2), true, DSERR_UNSUPPORTED},
-        {"3D", size, DSBCAPS_CTRL3D, 4000, Pcm(44100, 16, 2), false, DSERR_CONTROLUNAVAIL},
-        {"no format", size, controls, 4000, Pcm(44100, 16, 2), true, DSERR_INVALIDPARAM},
+        {"description size 0", 0, controls, 4000, PcmFormat(44100, 16, 2), false, DSERR_INVALIDPARAM},
+        {"the old 20-byte description", 20, controls, 4000, PcmFormat(44100, 16, 2), false, DSERR_INVALIDPARAM},
+        {"unknown flag", size, controls | 0x80000000u, 4000, PcmFormat(44100, 16, 2), false, DSERR_INVALIDPARAM},
+        {"primary buffer", size, DSBCAPS_PRIMARYBUFFER, 0, PcmFormat(44100, 16, 2), true, DSERR_UNSUPPORTED},
+        {"3D", size, DSBCAPS_CTRL3D, 4000, PcmFormat(44100, 16, 2), false, DSERR_CONTROLUNAVAIL},
+        {"no format", size, controls, 4000, PcmFormat(44100, 16, 2), true, DSERR_INVALIDPARAM},
         {"float samples", size, controls, 4000, float32, false, DSERR_BADFORMAT},
-        {"24-bit", size, controls, 6000, Pcm(44100, 24, 2), false, DSERR_BADFORMAT},
-        {"4-bit", size, controls, 4000, Pcm(44100, 4, 2), false, DSERR_BADFORMAT},
-        {"three channels", size, controls, 6000, Pcm(44100, 16, 3), false, DSERR_BADFORMAT},
-        {"no channels", size, controls, 4000, Pcm(44100, 16, 0), false, DSERR_BADFORMAT},
+        {"24-bit", size, controls, 6000, PcmFormat(44100, 24, 2), false, DSERR_BADFORMAT},
+        {"4-bit", size, controls, 4000, PcmFormat(44100, 4, 2), false, DSERR_BADFORMAT},
+        {"three channels", size, controls, 6000, PcmFormat(44100, 16, 3), false, DSERR_BADFORMAT},
+        {"no channels", size, controls, 4000, PcmFormat(44100, 16, 0), false, DSERR_BADFORMAT},
         {"block alignment", size, controls, 4000, badAlign, false, DSERR_BADFORMAT},
         {"average byte rate", size, controls, 4000, badAverage, false, DSERR_BADFORMAT},
-        {"rate 100", size, controls, 4000, Pcm(100, 16, 2), false, DS_OK},
-        {"rate 99", size, controls, 4000, Pcm(99, 16, 2), false, DSERR_INVALIDPARAM},
-        {"rate 200000", size, controls, 4000, Pcm(200000, 16, 2), false, DS_OK},
-        {"rate 200001", size, controls, 4000, Pcm(200001, 16, 2), false, DSERR_INVALIDPARAM},
-        {"4 bytes", size, controls, 4, Pcm(22050, 8, 1), false, DS_OK},
-        {"3 bytes", size, controls, 3, Pcm(22050, 8, 1), false, DSERR_INVALIDPARAM},
-        {"0 bytes", size, controls, 0, Pcm(22050, 8, 1), false, DSERR_INVALIDPARAM},
-        {"past DSBSIZE_MAX", size, controls, 0x10000000, Pcm(22050, 8, 1), false, DSERR_INVALIDPARAM},
+        {"rate 100", size, controls, 4000, PcmFormat(100, 16, 2), false, DS_OK},
+        {"rate 99", size, controls, 4000, PcmFormat(99, 16, 2), false, DSERR_INVALIDPARAM},
+        {"rate 200000", size, controls, 4000, PcmFormat(200000, 16, 2), false, DS_OK},
+        {"rate 200001", size, controls, 4000, PcmFormat(200001, 16, 2), false, DSERR_INVALIDPARAM},
+        {"4 bytes", size, controls, 4, PcmFormat(22050, 8, 1), false, DS_OK},
+        {"3 bytes", size, controls, 3, PcmFormat(22050, 8, 1), false, DSERR_INVALIDPARAM},
+        {"0 bytes", size, controls, 0, PcmFormat(22050, 8, 1), false, DSERR_INVALIDPARAM},
+        {"past DSBSIZE_MAX", size, controls, 0x10000000, PcmFormat(22050, 8, 1), false, DSERR_INVALIDPARAM},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,6 +13,9 @@
 // - Clzero_memcpy: the clear with CLZERO, the processor's own line-zeroing (AMD only).
 // - Two_threads: the clear and the copy each shared by this thread and a spinning helper, in
 //   chunks of 16 KiB taken from a common counter.
+// - Huge_pages_memset_memcpy: memset and memcpy, the view and the screen together in one 2 MiB
+//   page (Linux's transparent huge pages, asked for with madvise), so that the frame needs one
+//   page-table entry instead of about 400.
 //
 // The summary compares the best of interleaved repetitions with Memset_memcpy.
 #include <benchmark/benchmark.h>
@@ -24,6 +27,10 @@
 #include <cstring>
 #include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -41,6 +48,7 @@ constexpr int BLOCKS = 100;
 struct Buffers {
     uint8_t* view;
     uint8_t* screen;
+    Buffers(uint8_t* v, uint8_t* s) : view(v), screen(s) {}
     Buffers()
         : view(static_cast<uint8_t*>(aligned_alloc(64, VIEW_BYTES))),
           screen(static_cast<uint8_t*>(aligned_alloc(64, VIEW_BYTES)))
@@ -54,6 +62,48 @@ Buffers& TheBuffers()
 {
     static Buffers buffers;
     return buffers;
+}
+
+#if defined(__linux__)
+// How much of the mapping that holds the address the kernel backs with huge pages, in KiB.
+long HugeKiB(const void* address)
+{
+    FILE* maps = fopen("/proc/self/smaps", "r");
+    if (!maps) return 0;
+    char line[512];
+    bool inside = false;
+    long kib = 0;
+    while (fgets(line, sizeof line, maps)) {
+        unsigned long from = 0, to = 0;
+        if (sscanf(line, "%lx-%lx ", &from, &to) == 2 && strchr(line, '-') < strchr(line, ' ')) {
+            const auto at = reinterpret_cast<unsigned long>(address);
+            inside = at >= from && at < to;
+        } else if (inside && sscanf(line, "AnonHugePages: %ld kB", &kib) == 1) {
+            break;
+        }
+    }
+    fclose(maps);
+    return inside ? kib : 0;
+}
+#endif
+
+// The view and the screen in one 2 MiB region that the kernel is asked to back with a huge
+// page; null where that is not offered or not granted.
+Buffers* HugePageBuffers()
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr size_t HUGE_PAGE = 2u << 20;
+    static Buffers* buffers = [] () -> Buffers* {
+        void* region = aligned_alloc(HUGE_PAGE, HUGE_PAGE);
+        if (!region || madvise(region, HUGE_PAGE, MADV_HUGEPAGE) != 0) return nullptr;
+        memset(region, 0, HUGE_PAGE);
+        if (HugeKiB(region) < 2048) return nullptr;
+        return new Buffers(static_cast<uint8_t*>(region), static_cast<uint8_t*>(region) + VIEW_BYTES);
+    }();
+    return buffers;
+#else
+    return nullptr;
+#endif
 }
 
 // The blocks drawn between the clear and the copy: fixed places that drift one row and one
@@ -179,11 +229,11 @@ private:
     std::thread helper_;
 };
 
-enum Way { MEMSET_MEMCPY, STREAMING_COPY, BACKWARD_CLEAR, DIRTY_LINES, CLZERO, TWO_THREADS };
+enum Way { MEMSET_MEMCPY, STREAMING_COPY, BACKWARD_CLEAR, DIRTY_LINES, CLZERO, TWO_THREADS, HUGE_PAGES };
 
 void Frames(benchmark::State& state, Way way)
 {
-    Buffers& b = TheBuffers();
+    Buffers& b = way == HUGE_PAGES ? *HugePageBuffers() : TheBuffers();
     Sharing* sharing = way == TWO_THREADS ? new Sharing : nullptr;
     int frame = 0;
     for (auto _ : state) {
@@ -217,11 +267,13 @@ int main(int argc, char** argv)
                 {"Backward_clear_memcpy", BACKWARD_CLEAR},
                 {"Zero_only_dirty_lines_memcpy", DIRTY_LINES},
                 {"Clzero_memcpy", CLZERO},
-                {"Two_threads", TWO_THREADS}};
+                {"Two_threads", TWO_THREADS},
+                {"Huge_pages_memset_memcpy", HUGE_PAGES}};
     const bool clzero = HasClzero();
     for (const auto& w : ways) {
         if (w.way == CLZERO && !clzero) continue;
         if (w.way == TWO_THREADS && std::thread::hardware_concurrency() < 2) continue;
+        if (w.way == HUGE_PAGES && !HugePageBuffers()) continue;
         Best(benchmark::RegisterBenchmark(w.name, Frames, w.way));
     }
 

@@ -168,17 +168,7 @@ int main(int argc, char** argv)
         Best(benchmark::RegisterBenchmark((std::string("memory_bound_frames") + suffix).c_str(), BoundFrames, part));
     }
 
-    std::vector<char*> arguments(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=7";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    char minTime[] = "--benchmark_min_time=0.2";
-    bool given = false;
-    for (int i = 1; i < argc; ++i) given = given || strstr(argv[i], "repetitions") != nullptr;
-    if (!given) arguments.insert(arguments.begin() + 1, {repetitions, interleaving, aggregates, minTime});
-    int count = static_cast<int>(arguments.size());
-    arguments.push_back(nullptr);
-    benchmark::Initialize(&count, arguments.data());
+    InitializeRepeated(argc, argv, "0.2");
     BestTimeRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
 

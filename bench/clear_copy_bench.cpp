@@ -277,16 +277,7 @@ int main(int argc, char** argv)
         Best(benchmark::RegisterBenchmark(w.name, Frames, w.way));
     }
 
-    std::vector<char*> arguments(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=7";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    bool given = false;
-    for (int i = 1; i < argc; ++i) given = given || strstr(argv[i], "repetitions") != nullptr;
-    if (!given) arguments.insert(arguments.begin() + 1, {repetitions, interleaving, aggregates});
-    int count = static_cast<int>(arguments.size());
-    arguments.push_back(nullptr);
-    benchmark::Initialize(&count, arguments.data());
+    InitializeRepeated(argc, argv);
     BestTimeRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
 

@@ -238,21 +238,7 @@ int main(int argc, char** argv)
     Best(benchmark::RegisterBenchmark("SDL_blend_rle/glow", SdlBlits, Shape::GLOW, SdlKind::BLEND_RLE));
     Best(benchmark::RegisterBenchmark("SDL_add/glow", SdlBlits, Shape::GLOW, SdlKind::ADD));
 
-    // The machine may be busy with other work: by default every benchmark runs several times,
-    // interleaved with the others, and the summary compares the best runs.
-    std::vector<char*> arguments(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=7";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    char aggregates[] = "--benchmark_report_aggregates_only=true";
-    char minTime[] = "--benchmark_min_time=0.05";
-    bool given = false;
-    for (int i = 1; i < argc; ++i) given = given || strstr(argv[i], "repetitions") != nullptr;
-    if (!given) {
-        arguments.insert(arguments.begin() + 1, {repetitions, interleaving, aggregates, minTime});
-    }
-    int count = static_cast<int>(arguments.size());
-    arguments.push_back(nullptr);
-    benchmark::Initialize(&count, arguments.data());
+    InitializeRepeated(argc, argv, "0.05");
     BestTimeRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
 

@@ -75,7 +75,7 @@ long HugeKiB(const void* address)
     long kib = 0;
     while (fgets(line, sizeof line, maps)) {
         unsigned long from = 0, to = 0;
-        if (sscanf(line, "%lx-%lx ", &from, &to) == 2 && strchr(line, '-') < strchr(line, ' ')) {
+        if (sscanf(line, "%lx-%lx ", &from, &to) == 2) { // a mapping's first line
             const auto at = reinterpret_cast<unsigned long>(address);
             inside = at >= from && at < to;
         } else if (inside && sscanf(line, "AnonHugePages: %ld kB", &kib) == 1) {

@@ -10,6 +10,7 @@
 
 #include <platform/testing.h>
 
+#include "support/direct_sound_test.h"
 #include "support/pcm_format.h"
 
 namespace {
@@ -18,21 +19,8 @@ using zelvo::testing::PullAudio;
 
 constexpr DWORD CONTROLS = DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME;
 
-class Mixer : public ::testing::Test {
+class Mixer : public DirectSoundTest {
 protected:
-    void SetUp() override
-    {
-        zelvo::testing::ResetDesktop();
-        zelvo::testing::PullAudioByHand();
-        ASSERT_EQ(DirectSoundCreate(nullptr, &directSound, nullptr), DS_OK);
-    }
-    void TearDown() override
-    {
-        for (LPDIRECTSOUNDBUFFER buffer : made) buffer->Release();
-        directSound->Release();
-        zelvo::testing::ResetDesktop();
-    }
-
     // A buffer holding `samples` (interleaved; 8-bit values 0..255 or 16-bit signed values).
     LPDIRECTSOUNDBUFFER Make(DWORD rate, WORD bits, WORD channels, const std::vector<int>& samples)
     {
@@ -43,9 +31,8 @@ protected:
         description.dwBufferBytes = static_cast<DWORD>(samples.size() * bits / 8);
         description.lpwfxFormat = &format;
         LPDIRECTSOUNDBUFFER buffer = nullptr;
-        EXPECT_EQ(directSound->CreateSoundBuffer(&description, &buffer, nullptr), DS_OK);
+        EXPECT_EQ(Create(description, &buffer), DS_OK);
         if (!buffer) return nullptr;
-        made.push_back(buffer);
         LPVOID one = nullptr;
         DWORD oneBytes = 0;
         EXPECT_EQ(buffer->Lock(0, 0, &one, &oneBytes, nullptr, nullptr, DSBLOCK_ENTIREBUFFER), DS_OK);
@@ -62,9 +49,6 @@ protected:
         EXPECT_EQ(buffer->Unlock(one, oneBytes, nullptr, 0), DS_OK);
         return buffer;
     }
-
-    LPDIRECTSOUND directSound = nullptr;
-    std::vector<LPDIRECTSOUNDBUFFER> made;
 };
 
 // A 16-bit ramp over the whole range, different on each channel.

@@ -9,32 +9,13 @@
 
 #include <platform/testing.h>
 
+#include "support/direct_sound_test.h"
 #include "support/pcm_format.h"
 
 namespace {
 
-class SoundBuffers : public ::testing::Test {
+class SoundBuffers : public DirectSoundTest {
 protected:
-    void SetUp() override
-    {
-        zelvo::testing::ResetDesktop();
-        zelvo::testing::PullAudioByHand();
-        ASSERT_EQ(DirectSoundCreate(nullptr, &directSound, nullptr), DS_OK);
-    }
-    void TearDown() override
-    {
-        for (LPDIRECTSOUNDBUFFER buffer : made) buffer->Release();
-        directSound->Release();
-        zelvo::testing::ResetDesktop();
-    }
-
-    HRESULT Create(const DSBUFFERDESC& description, LPDIRECTSOUNDBUFFER* buffer)
-    {
-        const HRESULT result = directSound->CreateSoundBuffer(&description, buffer, nullptr);
-        if (result == DS_OK) made.push_back(*buffer);
-        return result;
-    }
-
     LPDIRECTSOUNDBUFFER Make(DWORD bytes, DWORD flags = DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME)
     {
         WAVEFORMATEX format = PcmFormat(22050, 8, 1);
@@ -47,9 +28,6 @@ protected:
         EXPECT_EQ(Create(description, &buffer), DS_OK);
         return buffer;
     }
-
-    LPDIRECTSOUND directSound = nullptr;
-    std::vector<LPDIRECTSOUNDBUFFER> made;
 };
 
 TEST_F(SoundBuffers, CreateRefusesWhatThePlatformRefuses)

@@ -286,6 +286,7 @@ HRESULT Surface::BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE sourceInterface, 
     const int toPitch = Pitch();
     for (int64_t row = 0; row < height; ++row)
         memmove(to + (y + row) * toPitch + x * 2, in + row * inPitch, static_cast<size_t>(width) * 2);
+    if (!toScreen) ForgetTextsNoLongerShown(&dc_, Memory());
     if (toScreen)
         PresentScreen({static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + width),
                        static_cast<LONG>(y + height)});
@@ -417,6 +418,7 @@ HRESULT Surface::Unlock(LPVOID)
     PLANNED_RESULT("IDirectDrawSurface::Unlock");
     if (!locked_) return DDERR_NOTLOCKED;
     locked_ = false;
+    ForgetTextsNoLongerShown(&dc_, Memory());
     Changed();
     return DD_OK;
 }

@@ -60,6 +60,8 @@ struct Window {
 constexpr int FRAME_BORDER = 4;
 constexpr int FRAME_CAPTION = 24;
 
+struct PictureCopy;
+
 struct Desktop {
     ScreenMode mode;
     bool modeChosen = false;
@@ -90,6 +92,11 @@ struct Desktop {
     // A window whose client area's newest pixels are in the device's window buffer rather
     // than in the screen's memory (the direct path of a windowed copy; SyncScreen undoes it).
     HWND heldByDevice = nullptr;
+    // The main window's picture as the screen showed it when the mode last changed (a game
+    // that leaves full screen as it ends takes the screen's memory with it); forgotten when
+    // that window presents again. Screenshots take it in place of the new, black screen.
+    HWND pictureBeforeModeChangeOf = nullptr;
+    std::shared_ptr<PictureCopy> pictureBeforeModeChange;
 
     Window* Find(HWND handle);
     HWND MainWindow(); // the most recently shown window that still exists, or null
@@ -148,6 +155,10 @@ bool SavePicturePng(const PictureCopy& picture, const char* path);
 // Saves the main window's picture where ZELVO_SCREENSHOT says: when the main window is
 // destroyed, and at the process end for a main window still open (a game that quit).
 void SaveScreenshot();
+
+// A run without a display says on standard output what its last frame showed: when the main
+// window is destroyed, and at the process end for a main window still open. Once per run.
+void ReportLastFrame();
 
 } // namespace zelvo::platform
 

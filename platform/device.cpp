@@ -40,6 +40,7 @@ Device& CurrentDevice()
 
 void ShutdownDevice()
 {
+    ReportLastFrame();
     SaveScreenshot();
     StopAudio();
     if (chosen) chosen->Shutdown();

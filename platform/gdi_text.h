@@ -16,7 +16,7 @@
 // Each DC also remembers the strings drawn on it, so that an unattended run can print the
 // texts of its last frame: when a surface's picture is presented (a Flip, or a BltFast to the
 // screen) its strings become the last frame's (TextsOfLastPresentedFrame) and the surface starts
-// a new list.
+// a new list. A string whose pixels were drawn over before that is no longer remembered.
 #ifndef ZELVO_PLATFORM_GDI_TEXT_H
 #define ZELVO_PLATFORM_GDI_TEXT_H
 
@@ -62,6 +62,15 @@ struct DrawnText {
 // The strings drawn on a surface's DC since its picture was last presented, in drawing order.
 const std::vector<DrawnText>& TextsDrawnOn(HDC dc);
 void ForgetTextsDrawnOn(HDC dc);
+
+// Called by the surfaces when their pixels may have changed (an unlock, a copy onto them): the
+// strings of the DC whose pixels the picture no longer shows are forgotten, so what is kept
+// for the last frame stays what its surface shows even when nothing is presented for long.
+struct SurfaceMemory;
+void ForgetTextsNoLongerShown(HDC dc, const SurfaceMemory& memory);
+
+// How many strings are kept on all DCs (tests).
+size_t KeptTextCount();
 
 // Called by the surfaces when the picture of the surface whose DC this is (drawn or not) is
 // presented: its strings become the last frame's.

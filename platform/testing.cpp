@@ -106,6 +106,11 @@ const std::vector<std::string>& DirectXEvents()
 
 namespace zelvo::testing {
 
+size_t KeptTextCount()
+{
+    return platform::KeptTextCount() + platform::TextsOfLastPresentedFrame().size();
+}
+
 const std::vector<platform::DrawnText>& TextsOfLastFrame()
 {
     return platform::TextsOfLastPresentedFrame();

@@ -82,6 +82,10 @@ ShownPicture WindowPicture(HWND window);
 // BltFast to the screen), in drawing order.
 const std::vector<platform::DrawnText>& TextsOfLastFrame();
 
+// How many strings drawn with TextOutA the platform keeps for the last-frame report, on every
+// surface's DC and of the last presented frame.
+size_t KeptTextCount();
+
 // The screen's pixels under a window's client area right now (whatever the device).
 std::vector<uint16_t> ScreenUnderWindow(HWND window);
 

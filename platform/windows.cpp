@@ -181,6 +181,16 @@ ScreenMemory& Screen()
 void ChangeScreenMode(const ScreenMode& mode)
 {
     Desktop& desktop = TheDesktop();
+    desktop.pictureBeforeModeChange.reset();
+    desktop.pictureBeforeModeChangeOf = nullptr;
+    if (desktop.screen) {
+        const HWND main = desktop.MainWindow();
+        auto picture = std::make_shared<PictureCopy>();
+        if (main && CopyWindowPicture(main, picture.get())) {
+            desktop.pictureBeforeModeChange = std::move(picture);
+            desktop.pictureBeforeModeChangeOf = main;
+        }
+    }
     desktop.heldByDevice = nullptr; // the old screen's pixels go with it
     desktop.mode = mode;
     desktop.screen.reset();
@@ -210,6 +220,10 @@ void Present(Desktop& desktop, Window* window)
     picture.width = client.right - client.left;
     picture.height = client.bottom - client.top;
     if (picture.width <= 0 || picture.height <= 0) return;
+    if (desktop.pictureBeforeModeChangeOf == window->handle) {
+        desktop.pictureBeforeModeChange.reset();
+        desktop.pictureBeforeModeChangeOf = nullptr;
+    }
     if (Intersect(client, whole, &shown) && shown.left == client.left && shown.top == client.top &&
         shown.right == client.right && shown.bottom == client.bottom) {
         picture.pixels = screen.Row(client.top) + client.left * 2;
@@ -357,27 +371,35 @@ namespace {
 
 // An unattended run without a display has nobody looking at its window: at its end it says on
 // standard output what the last frame showed and where its picture went.
+// However it ends: the unattended end of ZELVO_FRAMES, the game's own Quit, a closed window.
 bool UnattendedWithoutDisplay()
 {
-    return TheDesktop().closeSent && strcmp(CurrentDevice().Name(), "headless") == 0;
+    return strcmp(CurrentDevice().Name(), "headless") == 0;
 }
 
-void ReportLastFrameTexts()
+} // namespace
+
+void ReportLastFrame()
 {
+    static bool reported = false;
+    if (reported || !UnattendedWithoutDisplay() || !TheDesktop().MainWindow()) return;
+    reported = true;
     for (const DrawnText& text : TextsOfLastPresentedFrame())
         printf("zelvo: the last frame showed \"%s\" at (%d, %d)\n", text.text.c_str(), text.x, text.y);
     fflush(stdout);
 }
 
-} // namespace
-
 void SaveScreenshot()
 {
     const char* path = getenv("ZELVO_SCREENSHOT");
-    const HWND main = TheDesktop().MainWindow();
+    Desktop& desktop = TheDesktop();
+    const HWND main = desktop.MainWindow();
     if (!path || !*path || !main) return;
     PictureCopy picture;
-    CopyWindowPicture(main, &picture);
+    if (desktop.pictureBeforeModeChangeOf == main && desktop.pictureBeforeModeChange)
+        picture = *desktop.pictureBeforeModeChange; // the last frame, not the desktop that came back
+    else
+        CopyWindowPicture(main, &picture);
     if (!SavePicturePng(picture, path)) {
         fprintf(stderr, "zelvo: ZELVO_SCREENSHOT=%s could not be written\n", path);
         return;
@@ -627,10 +649,14 @@ BOOL WINAPI DestroyWindow(HWND handle)
     Window* window = desktop.Find(handle);
     if (!window) return FALSE;
     if (handle == desktop.MainWindow()) {
-        if (UnattendedWithoutDisplay()) ReportLastFrameTexts();
+        ReportLastFrame();
         SaveScreenshot();
     }
     if (desktop.heldByDevice == handle) SyncScreen();
+    if (desktop.pictureBeforeModeChangeOf == handle) {
+        desktop.pictureBeforeModeChange.reset();
+        desktop.pictureBeforeModeChangeOf = nullptr;
+    }
     if (desktop.focus == handle) {
         desktop.focus = nullptr;
         Send(window, WM_KILLFOCUS, 0, 0);

@@ -1,7 +1,9 @@
 // desktop.h: the virtual desktop, one object per process. It holds the screen mode, the
 // registered window classes, the windows with their outer and client rectangles, the one
-// message queue, the foreground window and focus. The Win32 calls in windows.cpp work on it;
-// DirectDraw and DirectSound objects keep their own state beside it.
+// message queue, the foreground window and focus. The Win32 calls work on it (desktop.cpp: the
+// desktop and its mode; screen.cpp: the screen's memory; windows.cpp: windows; messages.cpp:
+// the queue; gdi.cpp, gdi_text.cpp: GDI; unattended.cpp: the unattended end); DirectDraw and
+// DirectSound objects keep their own state beside it.
 #ifndef ZELVO_PLATFORM_DESKTOP_H
 #define ZELVO_PLATFORM_DESKTOP_H
 
@@ -148,6 +150,17 @@ bool CopyWindowPicture(HWND window, PictureCopy* picture);
 void UserMovedWindow(HWND window, int clientX, int clientY);
 void UserActivatedWindow(HWND window);
 void UserDeactivatedApp();
+
+// Calls a window's procedure with a message, now.
+LRESULT Send(Window* window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// PeekMessageA found nothing: counts the empty look, and ZELVO_FRAMES of them post WM_CLOSE
+// to the main window (or WM_QUIT without one), once.
+void FoundQueueEmpty();
+
+// The main window is about to be destroyed: an unattended run without a display reports its
+// last frame's texts, and ZELVO_SCREENSHOT saves its picture.
+void MainWindowClosing();
 
 // ZELVO_SCREENSHOT: saves the window's picture as a PNG file; false when it cannot be written.
 bool SavePicturePng(const PictureCopy& picture, const char* path);

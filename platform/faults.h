@@ -12,11 +12,26 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace zelvo::platform {
 
 // Counts a call of `operation`; true when the plan makes this call fail, with its result.
 bool PlannedFault(const char* operation, int64_t* result);
+
+// The planned result of this call of `operation` as the call's own result type (a handle, a
+// truth value, a count or an HRESULT); false when the call is to do its work.
+template <class T>
+bool Planned(const char* operation, T* result)
+{
+    int64_t planned = 0;
+    if (!PlannedFault(operation, &planned)) return false;
+    if constexpr (std::is_pointer_v<T>)
+        *result = reinterpret_cast<T>(static_cast<intptr_t>(planned));
+    else
+        *result = static_cast<T>(planned);
+    return true;
+}
 
 // Replaces the plan; false (and the plan emptied) when the text does not parse.
 bool SetFaultPlan(const std::string& plan, std::string* error = nullptr);

@@ -32,15 +32,6 @@ namespace zelvo::platform {
 
 namespace {
 
-template <class T>
-bool Planned(const char* operation, T* result)
-{
-    int64_t planned = 0;
-    if (!PlannedFault(operation, &planned)) return false;
-    *result = static_cast<T>(planned);
-    return true;
-}
-
 constexpr DWORD KNOWN_FLAGS = DSBCAPS_PRIMARYBUFFER | DSBCAPS_STATIC | DSBCAPS_LOCHARDWARE | DSBCAPS_LOCSOFTWARE |
                               DSBCAPS_CTRL3D | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME |
                               DSBCAPS_CTRLPOSITIONNOTIFY | DSBCAPS_CTRLFX | DSBCAPS_STICKYFOCUS |

@@ -29,6 +29,7 @@ struct MessageBoxRecord {
 };
 
 void RecordMessageBox(HWND owner, const char* caption, const char* text, UINT type);
+void ForgetMessageBoxes();
 
 } // namespace zelvo::platform::testing
 

@@ -16,8 +16,7 @@ Device* chosen = nullptr;
 
 Device* ChooseDevice()
 {
-    // Never destroyed: the device is still needed by the exit handlers.
-    static Device* const headless = new Device;
+    Device* const headless = &HeadlessDevice();
     const char* setting = getenv("ZELVO_DEVICE");
     const std::string wanted = setting ? setting : "";
     if (wanted == "headless") return headless;

@@ -74,7 +74,7 @@ void LoseSurfaces()
 ShownPicture WindowPicture(HWND window)
 {
     ShownPicture shown;
-    if (const platform::KeptPicture* kept = platform::CurrentDevice().Kept(window)) {
+    if (const platform::KeptPicture* kept = platform::testing::KeptPictureOf(window)) {
         shown.width = kept->width;
         shown.height = kept->height;
         shown.rgb555 = kept->rgb555;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "desktop.h"
+#include "device_kit.h"
 #include "gdi_text.h"
 
 namespace zelvo::platform::testing {
@@ -30,6 +31,10 @@ struct MessageBoxRecord {
 
 void RecordMessageBox(HWND owner, const char* caption, const char* text, UINT type);
 void ForgetMessageBoxes();
+
+// The headless device's copy of what `window` shows; null when it was never presented, or when
+// the process's device is not the headless one (no other device keeps copies).
+const KeptPicture* KeptPictureOf(HWND window);
 
 } // namespace zelvo::platform::testing
 

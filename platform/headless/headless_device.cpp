@@ -1,68 +1,68 @@
-// The headless device: no display, no input, message boxes answered OK at once, and a copy
-// of every window's last picture kept in memory for tests. A frame for exactly a window's
-// client area is copied straight into that copy (WindowBuffer).
+// The headless device: no display, no input, message boxes answered OK at once (one line on
+// standard error), a copy of every window's last picture kept in memory for tests, and sound
+// mixed in real time by a thread of its own and heard by nobody. A frame for exactly a
+// window's client area is copied straight into that copy (WindowBuffer), so a frame costs it
+// one copy, as it costs a device with a display.
 #include <platform/device.h>
-
-#include <cstdio>
-#include <cstring>
-#include <string>
+#include <platform/device_kit.h>
+#include <platform/testing.h>
 
 namespace zelvo::platform {
 
-bool Device::DisplaySize(int*, int*)
-{
-    return false;
-}
+namespace {
 
-void Device::ShowMessageBox(const char* caption, const char* text)
-{
-    std::string oneLine;
-    for (const char* c = text; *c; ++c) {
-        if (*c == '\n') oneLine += "\\n";
-        else oneLine += *c;
+class Headless final : public Device {
+public:
+    const char* Name() const override { return "headless"; }
+    bool DisplaySize(int*, int*) override { return false; }
+    void ShowMessageBox(const char* caption, const char* text) override { WriteMessageBoxLine(caption, text); }
+    void PollEvents() override {}
+    void WindowChanged(HWND) override {}
+    void WindowDestroyed(HWND window) override { kept_.Forget(window); }
+    void PresentWindow(HWND window, const Picture& picture, bool fullScreen) override
+    {
+        kept_.Keep(window, picture, fullScreen);
     }
-    fprintf(stderr, "zelvo: message box \"%s\": %s\n", caption, oneLine.c_str());
-    fflush(stderr);
-}
-
-void Device::PresentWindow(HWND window, const Picture& picture, bool fullScreen)
-{
-    KeptPicture& kept = kept_[window];
-    kept.width = picture.width;
-    kept.height = picture.height;
-    kept.rgb555 = picture.rgb555;
-    kept.fullScreen = fullScreen;
-    ++kept.presentations;
-    kept.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
-    for (int y = 0; y < picture.height; ++y)
-        memcpy(kept.pixels.data() + static_cast<size_t>(y) * picture.width,
-               picture.pixels + static_cast<size_t>(y) * picture.pitchBytes, static_cast<size_t>(picture.width) * 2);
-}
-
-uint8_t* Device::WindowBuffer(HWND window, int width, int height, bool rgb555, int* pitchBytes)
-{
-    KeptPicture& kept = kept_[window];
-    if (kept.width != width || kept.height != height || kept.rgb555 != rgb555) {
-        kept.width = width;
-        kept.height = height;
-        kept.rgb555 = rgb555;
-        kept.pixels.assign(static_cast<size_t>(width) * height, 0);
+    uint8_t* WindowBuffer(HWND window, int width, int height, bool rgb555, int* pitchBytes) override
+    {
+        return kept_.Buffer(window, width, height, rgb555, pitchBytes);
     }
-    *pitchBytes = width * 2;
-    return reinterpret_cast<uint8_t*>(kept.pixels.data());
+    void ShowWindowBuffer(HWND window) override { kept_.Shown(window); }
+    // The copies stay in this process.
+    bool WindowBufferReadElsewhere() const override { return false; }
+    void OpenAudio() override { audio_.Start(); }
+    void CloseAudio() override { audio_.Stop(); }
+    void Shutdown() override {}
+
+    const KeptPicture* Kept(HWND window) const { return kept_.Find(window); }
+
+private:
+    KeptPictures kept_;
+    AudioPullThread audio_;
+};
+
+Headless& TheHeadless()
+{
+    // Never destroyed: the device is still needed by the exit handlers.
+    static Headless* const headless = new Headless;
+    return *headless;
 }
 
-void Device::ShowWindowBuffer(HWND window)
+} // namespace
+
+Device& HeadlessDevice()
 {
-    KeptPicture& kept = kept_[window];
-    kept.fullScreen = false;
-    ++kept.presentations;
+    return TheHeadless();
 }
 
-const KeptPicture* Device::Kept(HWND window) const
+namespace testing {
+
+const KeptPicture* KeptPictureOf(HWND window)
 {
-    auto it = kept_.find(window);
-    return it == kept_.end() ? nullptr : &it->second;
+    if (&CurrentDevice() != &TheHeadless()) return nullptr; // only the headless device keeps pictures
+    return TheHeadless().Kept(window);
 }
+
+} // namespace testing
 
 } // namespace zelvo::platform

@@ -22,6 +22,7 @@
 // desktop never stacks them).
 #include <platform/desktop.h>
 #include <platform/device.h>
+#include <platform/device_kit.h>
 #include <platform/sdl/sdl_input.h>
 
 #include "sdl_audio.h"
@@ -76,7 +77,7 @@ int ScaleSetting()
     return 1;
 }
 
-class SdlDevice : public Device {
+class SdlDevice final : public Device {
 public:
     const char* Name() const override { return "sdl"; }
 
@@ -92,7 +93,7 @@ public:
     void ShowMessageBox(const char* caption, const char* text) override
     {
         // The line on standard error too, so a run's output tells what the box said.
-        Device::ShowMessageBox(caption, text);
+        WriteMessageBoxLine(caption, text);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
     }
 
@@ -171,7 +172,6 @@ public:
             Close(it->second);
             shown_.erase(it);
         }
-        Device::WindowDestroyed(handle);
     }
 
     void PresentWindow(HWND handle, const Picture& picture, bool fullScreen) override
@@ -215,12 +215,12 @@ public:
     // Without an audio device the mixer still runs, in real time, unheard.
     void OpenAudio() override
     {
-        if (!OpenSdlAudio()) Device::OpenAudio();
+        if (!OpenSdlAudio()) unheard_.Start();
     }
     void CloseAudio() override
     {
         CloseSdlAudio();
-        Device::CloseAudio();
+        unheard_.Stop();
     }
 
     void Shutdown() override
@@ -359,6 +359,7 @@ private:
 
     std::map<HWND, Shown> shown_;
     int scale_ = ScaleSetting();
+    AudioPullThread unheard_; // without an audio device
 };
 
 } // namespace

@@ -1,0 +1,71 @@
+// device_kit.h: what devices share, as helpers a device holds and calls (not a base class).
+//
+// - KeptPictures: a copy of each window's last picture, in the desktop's own 16-bit layout; a
+//   device without a display keeps them so tests can read what was shown.
+// - AudioPullThread: a thread of the device's own that pulls the mixer in real time, so sound
+//   buffers play, end and move their positions as with a sound card; for a device without
+//   audio output (or whose audio could not be opened).
+// - WriteMessageBoxLine: the line every device writes on standard error for a message box.
+#ifndef ZELVO_PLATFORM_DEVICE_KIT_H
+#define ZELVO_PLATFORM_DEVICE_KIT_H
+
+#include "device.h"
+
+#include <atomic>
+#include <map>
+#include <thread>
+#include <vector>
+
+namespace zelvo::platform {
+
+// What is kept of a window's presentations.
+struct KeptPicture {
+    int width = 0;
+    int height = 0;
+    bool rgb555 = false;
+    bool fullScreen = false;      // shown as the exclusive full-screen window
+    int presentations = 0;        // how many times the window was presented
+    std::vector<uint16_t> pixels; // the last picture, width * height
+};
+
+class KeptPictures {
+public:
+    // Keeps a copy of `picture` as the window's last one.
+    void Keep(HWND window, const Picture& picture, bool fullScreen);
+
+    // The kept picture's own memory for a width x height picture in that layout (rows
+    // width * 2 bytes apart), to be written in place and then counted with Shown.
+    uint8_t* Buffer(HWND window, int width, int height, bool rgb555, int* pitchBytes);
+    void Shown(HWND window);
+
+    void Forget(HWND window) { kept_.erase(window); }
+
+    // The window's kept picture; null when it was never presented.
+    const KeptPicture* Find(HWND window) const;
+
+private:
+    std::map<HWND, KeptPicture> kept_;
+};
+
+class AudioPullThread {
+public:
+    ~AudioPullThread() { Stop(); }
+
+    // Starts the thread, unless it runs already or a test pulls the mixer by hand.
+    void Start();
+    // Stops the thread and waits for it; nothing when it is not running.
+    void Stop();
+
+private:
+    void Run();
+
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+};
+
+// zelvo: message box "CAPTION": TEXT, on standard error, the text's line ends as \n.
+void WriteMessageBoxLine(const char* caption, const char* text);
+
+} // namespace zelvo::platform
+
+#endif

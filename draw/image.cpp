@@ -1,5 +1,6 @@
 #include "image.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -219,4 +220,74 @@ void Image::PrepareAlpha()
         p[i] = Pack((r * a) >> 8, (g * a) >> 8, (b * a) >> 8);
         alpha[i] = static_cast<uint8_t>(255 - a);
     }
+}
+
+bool Image::Cut(Image* source, int32_t x, int32_t y, int32_t cutWidth, int32_t cutHeight)
+{
+    if (!source || !source->pixels || !source->purposePending || cutWidth < 1 || cutHeight < 1) return false;
+    const int32_t n = BytesPerPixel(source->format);
+    if (n <= 0) return false;
+    // Clipped to the source, in 64 bits so that no corner can overflow.
+    const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
+    const int64_t right = std::min<int64_t>(static_cast<int64_t>(x) + cutWidth, source->width);
+    const int64_t bottom = std::min<int64_t>(static_cast<int64_t>(y) + cutHeight, source->height);
+    if (right <= left || bottom <= top) return false;
+    const int32_t w = static_cast<int32_t>(right - left), h = static_cast<int32_t>(bottom - top);
+
+    uint8_t* newPixels = NewArray(ArrayBytes(w, h, n), false);
+    uint8_t* newAlpha = source->alpha ? NewArray(ArrayBytes(w, h, 1), false) : nullptr;
+    if (!newPixels || (source->alpha && !newAlpha)) {
+        free(newPixels);
+        free(newAlpha);
+        return false;
+    }
+    for (int32_t row = 0; row < h; ++row) {
+        const size_t from = static_cast<size_t>(top + row) * source->width + static_cast<size_t>(left);
+        memcpy(newPixels + static_cast<size_t>(row) * w * n, source->pixels + from * n, static_cast<size_t>(w) * n);
+        if (newAlpha) memcpy(newAlpha + static_cast<size_t>(row) * w, source->alpha + from, static_cast<size_t>(w));
+    }
+    // Taken from the source before anything of this image goes: the source may be this image.
+    const uint8_t newFormat = source->format;
+    free(pixels);
+    free(alpha);
+    pixels = newPixels;
+    alpha = newAlpha;
+    width = w;
+    height = h;
+    format = newFormat;
+    purpose = 0;
+    purposePending = 1;
+    return true;
+}
+
+bool Image::Flip(bool horizontal, bool vertical)
+{
+    if (!pixels || !purposePending) return false;
+    const int32_t n = BytesPerPixel(format);
+    if (n <= 0 || width <= 0 || height <= 0) return false;
+    // Each plane with its own pixel size: colours of n bytes, alpha of one.
+    auto flipPlane = [this, horizontal, vertical](uint8_t* plane, size_t bytes) {
+        const size_t rowBytes = static_cast<size_t>(width) * bytes;
+        uint8_t swap[8];
+        if (horizontal) {
+            for (int32_t row = 0; row < height; ++row) {
+                uint8_t* line = plane + row * rowBytes;
+                for (int32_t a = 0, b = width - 1; a < b; ++a, --b) {
+                    memcpy(swap, line + a * bytes, bytes);
+                    memcpy(line + a * bytes, line + b * bytes, bytes);
+                    memcpy(line + b * bytes, swap, bytes);
+                }
+            }
+        }
+        if (vertical) {
+            for (int32_t a = 0, b = height - 1; a < b; ++a, --b) {
+                uint8_t* upper = plane + a * rowBytes;
+                uint8_t* lower = plane + b * rowBytes;
+                for (size_t i = 0; i < rowBytes; ++i) std::swap(upper[i], lower[i]);
+            }
+        }
+    };
+    flipPlane(pixels, static_cast<size_t>(n));
+    if (alpha) flipPlane(alpha, 1);
+    return true;
 }

@@ -65,6 +65,21 @@ public:
     int32_t GetPurpose() { return purpose; }
     void TagPurpose(int32_t purpose);
 
+    // Sprite sheets: this image becomes a copy of the rectangle of `source` whose top-left
+    // pixel is (x, y), in the source's format, alpha plane included. Both images are before
+    // SetPurpose (true colour as a TIFF load leaves them); give the cut its purpose after.
+    // The rectangle is clipped to the source: what lies outside is left out, so a frame
+    // hanging over the sheet's edge comes out smaller. Returns false, this image unchanged,
+    // when nothing of the rectangle is inside the source (or width or height is below 1),
+    // when the source has no pixels or already has its purpose, or when memory runs out.
+    // source may be this image.
+    bool Cut(Image* source, int32_t x, int32_t y, int32_t width, int32_t height);
+
+    // Mirrors the picture left to right (horizontal) and/or top to bottom (vertical), alpha
+    // plane included, before SetPurpose. False, nothing changed, for an image without pixels
+    // or one that already has its purpose.
+    bool Flip(bool horizontal, bool vertical);
+
     // Turns this prepared image by angle degrees (counter-clockwise on screen) and scales it
     // by scale about its centre into destination, which keeps its size (rotate_scale.cpp).
     void RotateScale(Image* destination, float angle, float scale);

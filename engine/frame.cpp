@@ -30,6 +30,7 @@ int32_t RerEV::ViewUnlock()
 
 int32_t RerEV::ViewUpdate()
 {
+    PaceFrame(); // SetFrameRate's wait, and the time-stamp FrameSeconds reads
     if (active != 1) return 1;
     if (GetForegroundWindow() != window) return 1;
     if (!primarySurface || !backSurface) return 1;

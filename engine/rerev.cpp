@@ -1,6 +1,7 @@
 #include "rerev.h"
 
 #include <cstdlib>
+#include <cstring>
 
 // Static storage: every field not set here starts at zero or null.
 RerEV Zelvo;
@@ -15,6 +16,18 @@ RerEV::RerEV()
     soundCapacity = 0;
     sounds = nullptr;
     soundBuffers = nullptr;
+    memset(keyHits, 0, sizeof keyHits);
+    memset(mouseHits, 0, sizeof mouseHits);
+    wheelTurn = 0;
+    frameRate = 0;
+    lastFrameTick = 0;
+    framesStamped = 0;
+    nextFrameTick = 0;
+    frameTicks = 0;
+    timerPeriodSet = 0;
+    textSize = 0;
+    textFont = nullptr;
+    StartClock();
 }
 
 // The DirectX objects are CleanUp's to release, and the sound list lives to the process end.

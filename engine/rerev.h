@@ -75,6 +75,11 @@ constexpr int KEY_COUNT = 256;
 constexpr int32_t MOUSE_LEFT = 1;
 constexpr int32_t MOUSE_RIGHT = 2;
 constexpr int32_t MOUSE_MIDDLE = 16;
+constexpr int MOUSE_HIT_SLOTS = 3;   // mouseHits: left, right, middle
+
+// The limits of SetFrameRate and SetTextSize.
+constexpr int32_t FRAME_RATE_MAX = 1000;
+constexpr int32_t TEXT_SIZE_MAX = 512;
 
 class RerEV {
 public:
@@ -131,6 +136,21 @@ public:
     int32_t soundCount, soundCapacity;
     SoundX** sounds;                    // registered sounds; not owned
     LPDIRECTSOUNDBUFFER* soundBuffers;  // entry i plays sounds[i]
+
+    // Added later, after every field above (whose places and meanings stay as they are).
+    int32_t keyHits[KEY_COUNT];         // presses of each key since the last KeyHit for it
+    int32_t mouseHits[MOUSE_HIT_SLOTS]; // presses of left, right, middle since the last MouseHit
+    int32_t wheelTurn;                  // WM_MOUSEWHEEL rotation not yet handed out (WHEEL_DELTA a notch)
+    int32_t frameRate;                  // frames a second at most; 0 for frames back to back
+    int64_t clockFrequency;             // performance-counter ticks a second
+    int64_t clockStart;                 // the counter when the engine object was made
+    int64_t lastFrameTick;              // the counter at the last ViewUpdate
+    int32_t framesStamped;              // ViewUpdate calls time-stamped so far (stops counting at 2)
+    int64_t nextFrameTick;              // when a paced frame may come next; 0 for at once
+    int64_t frameTicks;                 // ticks between the last two ViewUpdate calls
+    int32_t timerPeriodSet;             // 1 while timeBeginPeriod(1) is in force
+    int32_t textSize;                   // the text height SetTextSize gave; 0 for the default font
+    HFONT textFont;                     // that font, or null for the default one
 
     RerEV();
     ~RerEV();
@@ -200,6 +220,15 @@ public:
     // Text.
     void SetTextRGB(int32_t red, int32_t green, int32_t blue);
     int32_t DrawText(int32_t x, int32_t y, const char* text);
+    // The width and height in pixels that DrawText gives the text in the current size
+    // (GetTextExtentPoint32A): the pen's advance over the whole string, and the font's cell
+    // height. 0 when the platform has no font (or for a null text's width).
+    int32_t TextWidth(const char* text);
+    int32_t TextHeight();
+    // Text of other sizes in the same face: a GDI font whose cell is `pixels` high
+    // (1..TEXT_SIZE_MAX); 0 goes back to the default font. Returns 1, or 0 (the size kept)
+    // when the size is out of range or the font cannot be made.
+    int32_t SetTextSize(int32_t pixels);
 
     // Keyboard, typed characters and mouse.
     void KeyPress(uint8_t code);
@@ -215,6 +244,35 @@ public:
     float GetMouseDX();
     float GetMouseDY();
 
+    // Presses that are never lost: how many times the key (virtual-key code 0..255) or the
+    // button (MOUSE_LEFT, MOUSE_RIGHT, MOUSE_MIDDLE) went down since the last call for it,
+    // cleared by the call. A press and release between two frames counts once; key repeat
+    // (WM_KEYDOWN with the key already down) does not count. 0 for any other code.
+    int32_t KeyHit(int32_t code);
+    int32_t MouseHit(int32_t button);
+    // Whole wheel notches turned since the last call: positive away from the user, negative
+    // toward; a part of a notch (a fine-grained wheel) waits for the rest.
+    int32_t MouseWheel();
+    // Fed by the window procedure: a WM_KEYDOWN that is not a repeat, a WM_MOUSEWHEEL's
+    // rotation (multiples of WHEEL_DELTA).
+    void KeyHitArrived(uint8_t code);
+    void MouseWheelTurned(int32_t delta);
+
+    // Time. SetFrameRate(n): from then on ViewUpdate sleeps, when it comes early, so that
+    // frames come at most n a second (1..FRAME_RATE_MAX); 0, the default, keeps frames back
+    // to back. Returns 1, or 0 (nothing changed) for a rate out of range. FrameSeconds: the
+    // time between the last two ViewUpdate calls, 0 before the second. Milliseconds: a
+    // monotonic clock, milliseconds since the engine object was made.
+    int32_t SetFrameRate(int32_t framesPerSecond);
+    float FrameSeconds();
+    int64_t Milliseconds();
+    void PaceFrame();                   // ViewUpdate's wait and time-stamp
+    void StartClock();                  // the constructor's reading of the counter
+
+    // The window's caption (SetWindowTextA); 0 before Initialize made the window or for a
+    // null text.
+    int32_t SetTitle(const char* text);
+
     // Sounds.
     int32_t SoundAdd(SoundX* sound);
     void SoundUpload(SoundX* sound);
@@ -222,6 +280,12 @@ public:
     void SoundPlay(SoundX* sound, int32_t resume, float volume, float pan);
     void SoundRewind(SoundX* sound);
     void SoundStop(SoundX* sound);
+    // Plays the sound from its start over and over (DirectSound's looping play) until
+    // SoundStop; SoundPlay afterwards plays it once again. SoundPlaying: whether its buffer
+    // is playing now (a sound played once stops by itself at its end).
+    void SoundLoop(SoundX* sound);
+    void SoundLoop(SoundX* sound, float volume, float pan);
+    bool SoundPlaying(SoundX* sound);
 };
 
 extern RerEV Zelvo;

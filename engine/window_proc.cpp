@@ -28,6 +28,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         break;
     case WM_KEYDOWN:
         Zelvo.KeyPress(static_cast<uint8_t>(wParam & 0xFF));
+        // Bit 30 is the key's previous state: set for key repeat, which is no new press.
+        if (!(static_cast<uint32_t>(lParam) & (1u << 30))) Zelvo.KeyHitArrived(static_cast<uint8_t>(wParam & 0xFF));
         break;
     case WM_KEYUP:
         Zelvo.KeyRelease(static_cast<uint8_t>(wParam & 0xFF));
@@ -46,6 +48,9 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         break;
     case WM_MBUTTONDOWN:
         Zelvo.MousePress(MOUSE_MIDDLE);
+        break;
+    case WM_MOUSEWHEEL:
+        Zelvo.MouseWheelTurned(GET_WHEEL_DELTA_WPARAM(wParam));
         break;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:

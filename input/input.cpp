@@ -1,6 +1,13 @@
 // Keyboard, typed characters and mouse: plain state in Zelvo, fed by the window procedure.
 #include <engine/rerev.h>
 
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+int MouseHitSlot(int32_t button);
+} // namespace
+
 void RerEV::KeyPress(uint8_t code)
 {
     keyDown[code] = 1;
@@ -41,6 +48,8 @@ void RerEV::MousePress(int32_t button)
 {
     mouseDown = 1;
     mouseButton = button;
+    const int slot = MouseHitSlot(button);
+    if (slot >= 0 && mouseHits[slot] < INT32_MAX) ++mouseHits[slot];
 }
 
 void RerEV::MouseRelease()
@@ -72,4 +81,57 @@ float RerEV::GetMouseDX()
 float RerEV::GetMouseDY()
 {
     return static_cast<float>(mouseY - lastMouseY);
+}
+
+// Presses are latched apart from the state table: a key that goes down and up again between
+// two frames leaves keyDown as it was, but its press is counted here until the game asks.
+void RerEV::KeyHitArrived(uint8_t code)
+{
+    if (keyHits[code] < INT32_MAX) ++keyHits[code];
+}
+
+int32_t RerEV::KeyHit(int32_t code)
+{
+    if (code < 0 || code >= KEY_COUNT) return 0;
+    const int32_t hits = keyHits[code];
+    keyHits[code] = 0;
+    return hits;
+}
+
+namespace {
+
+int MouseHitSlot(int32_t button)
+{
+    switch (button) {
+    case MOUSE_LEFT: return 0;
+    case MOUSE_RIGHT: return 1;
+    case MOUSE_MIDDLE: return 2;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+int32_t RerEV::MouseHit(int32_t button)
+{
+    const int slot = MouseHitSlot(button);
+    if (slot < 0) return 0;
+    const int32_t hits = mouseHits[slot];
+    mouseHits[slot] = 0;
+    return hits;
+}
+
+void RerEV::MouseWheelTurned(int32_t delta)
+{
+    // Far more turning than any wheel gives between two frames is held at the limit.
+    const int64_t sum = static_cast<int64_t>(wheelTurn) + delta;
+    wheelTurn = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN / 2, INT32_MAX / 2));
+}
+
+int32_t RerEV::MouseWheel()
+{
+    // Whole notches go out; a part of one (toward zero) stays for the next call.
+    const int32_t notches = wheelTurn / WHEEL_DELTA;
+    wheelTurn -= notches * WHEEL_DELTA;
+    return notches;
 }

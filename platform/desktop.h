@@ -54,6 +54,7 @@ struct Window {
     bool visible = false;
     bool needsPaint = true; // a new window's whole client area is invalid
     uint64_t shownOrder = 0; // when it was last shown; the newest shown window is the main one
+    std::string text;        // the caption: CreateWindowExA's window name, then SetWindowTextA's
 
     RECT Client() const;    // client area in screen coordinates
 };

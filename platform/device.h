@@ -51,6 +51,8 @@ public:
     // A top-level window appeared, moved, was shown or hidden (Window::visible), or is gone.
     virtual void WindowChanged(HWND window) = 0;
     virtual void WindowDestroyed(HWND window) = 0;
+    // A window's text (its caption) changed: SetWindowTextA.
+    virtual void WindowTextChanged(HWND window) = 0;
 
     // Shows a window's client area. fullScreen: the window owns the display at the exclusive
     // level with a mode of its own, and the picture is the whole screen after a flip.

@@ -5,6 +5,7 @@
 // gdi_text.cpp), drawing on the screen's DC, and every capability but BITSPIXEL.
 #include "desktop.h"
 #include "faults.h"
+#include "gdi_text.h"
 
 using namespace zelvo::platform;
 
@@ -38,6 +39,7 @@ int WINAPI GetDeviceCaps(HDC dc, int index)
 // One of the six stock brushes (WHITE_BRUSH ... NULL_BRUSH); null for any other object.
 HGDIOBJ WINAPI GetStockObject(int object)
 {
+    if (object == SYSTEM_FONT) return SystemFontObject();
     if (object < 0 || object >= 6) return nullptr;
     return &stockBrushes[object];
 }

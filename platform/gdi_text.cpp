@@ -1,5 +1,6 @@
 #include "gdi_text.h"
 
+#include "faults.h"
 #include "surfaces.h"
 
 #include <fontconfig/fontconfig.h>
@@ -23,7 +24,6 @@ bool FindTextTarget(HDC dc, TextTarget* target)
     return true;
 }
 
-constexpr int CELL_HEIGHT = 16; // the system font's cell
 constexpr const char* DEFAULT_FONT = "DejaVu Sans:style=Bold";
 
 struct Glyph {
@@ -34,20 +34,28 @@ struct Glyph {
     std::vector<uint8_t> ink; // width * rows, 1 where the glyph is painted
 };
 
+// The face at one cell height.
 struct Font {
+    FT_Face face = nullptr;
+    bool failed = false;
+    int baseline = 0; // rows from the cell's top to the baseline
+    Glyph glyphs[256];
+};
+
+// The font file, opened once, and its faces by cell height (DEFAULT_CELL_HEIGHT for the DC's
+// default font, others for CreateFontA's fonts).
+struct FontFile {
     bool tried = false;
     bool missingSaid = false;
     std::string chosenFile; // set by tests; empty for the fontconfig default
     std::string file;
     FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    int baseline = 0; // rows from the cell's top to the baseline
-    Glyph glyphs[256];
+    std::map<int, Font> sizes;
 };
 
-Font& TheFont()
+FontFile& TheFontFile()
 {
-    static Font font;
+    static FontFile font;
     return font;
 }
 
@@ -74,27 +82,27 @@ std::string FindDefaultFontFile()
     return found;
 }
 
-void CloseFont(Font& font)
+void CloseFont(FontFile& font)
 {
-    if (font.face) FT_Done_Face(font.face);
+    for (auto& [cell, size] : font.sizes)
+        if (size.face) FT_Done_Face(size.face);
+    font.sizes.clear();
     if (font.library) FT_Done_FreeType(font.library);
-    font.face = nullptr;
     font.library = nullptr;
     font.file.clear();
-    for (Glyph& g : font.glyphs) g = Glyph();
 }
 
 // The largest size whose ascender-to-descender span fits the cell, with the baseline where the
 // ascender ends.
-bool SizeToCell(FT_Face face, int* baseline)
+bool SizeToCell(FT_Face face, int cellHeight, int* baseline)
 {
     if (FT_IS_SCALABLE(face)) {
         const double span = static_cast<double>(face->ascender - face->descender) / face->units_per_EM;
-        int ppem = static_cast<int>(CELL_HEIGHT / span);
+        int ppem = static_cast<int>(cellHeight / span);
         if (ppem < 1) ppem = 1;
         if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem)) != 0) return false;
         const long ascender = (static_cast<long>(face->ascender) * ppem + face->units_per_EM - 1) / face->units_per_EM;
-        *baseline = static_cast<int>(ascender < CELL_HEIGHT ? ascender : CELL_HEIGHT - 1);
+        *baseline = static_cast<int>(ascender < cellHeight ? ascender : cellHeight - 1);
         return true;
     }
     if (face->num_fixed_sizes <= 0) return false;
@@ -103,21 +111,30 @@ bool SizeToCell(FT_Face face, int* baseline)
     return true;
 }
 
-Font* LoadedFont()
+// The face at `cellHeight`, or null when there is no font file (said once) or the face cannot
+// take that size.
+Font* LoadedFont(int cellHeight = DEFAULT_CELL_HEIGHT)
 {
-    Font& font = TheFont();
+    FontFile& font = TheFontFile();
     if (!font.tried) {
         font.tried = true;
         const std::string file = font.chosenFile.empty() ? FindDefaultFontFile() : font.chosenFile;
+        FT_Face face = nullptr;
+        int baseline = 0;
         bool ok = !file.empty() && FT_Init_FreeType(&font.library) == 0 &&
-                  FT_New_Face(font.library, file.c_str(), 0, &font.face) == 0 && SizeToCell(font.face, &font.baseline);
+                  FT_New_Face(font.library, file.c_str(), 0, &face) == 0 &&
+                  SizeToCell(face, DEFAULT_CELL_HEIGHT, &baseline);
         if (ok) {
             font.file = file;
+            Font& size = font.sizes[DEFAULT_CELL_HEIGHT];
+            size.face = face;
+            size.baseline = baseline;
         } else {
+            if (face) FT_Done_Face(face);
             CloseFont(font);
         }
     }
-    if (!font.face) {
+    if (font.file.empty()) {
         if (!font.missingSaid) {
             font.missingSaid = true;
             fprintf(stderr, "zelvo: no font for text output (%s, found through fontconfig; on Debian install "
@@ -125,7 +142,16 @@ Font* LoadedFont()
         }
         return nullptr;
     }
-    return &font;
+    Font& size = font.sizes[cellHeight];
+    if (!size.face && !size.failed) {
+        if (FT_New_Face(font.library, font.file.c_str(), 0, &size.face) != 0 ||
+            !SizeToCell(size.face, cellHeight, &size.baseline)) {
+            if (size.face) FT_Done_Face(size.face);
+            size.face = nullptr;
+            size.failed = true;
+        }
+    }
+    return size.face ? &size : nullptr;
 }
 
 const Glyph& GlyphFor(Font& font, uint8_t code)
@@ -184,12 +210,37 @@ std::map<HDC, std::vector<InkMark>>& InkMarks()
 struct DcState {
     int backgroundMode = OPAQUE;
     COLORREF textColour = 0; // black, as a fresh DC has
+    HFONT font = nullptr;    // selected by SelectObject; null for the default (system) font
 };
 
 std::map<HDC, DcState>& DcStates()
 {
     static std::map<HDC, DcState> states;
     return states;
+}
+
+// Fonts made by CreateFontA, by handle: their cell heights.
+std::map<HFONT, int>& CreatedFonts()
+{
+    static std::map<HFONT, int> fonts;
+    return fonts;
+}
+
+HFONT__ systemFont; // the stock SYSTEM_FONT, every DC's font until another is selected
+
+// The cell height of the font selected into a DC.
+int CellHeightOf(HDC dc)
+{
+    auto state = DcStates().find(dc);
+    if (state == DcStates().end() || !state->second.font) return DEFAULT_CELL_HEIGHT;
+    auto font = CreatedFonts().find(state->second.font);
+    return font == CreatedFonts().end() ? DEFAULT_CELL_HEIGHT : font->second;
+}
+
+// DCs that hold a font: the surfaces' and the screen's (GetDC(null)).
+bool TakesFonts(HDC dc)
+{
+    return dc && (FindTextTarget(dc, nullptr) || dc == GetDC(nullptr));
 }
 
 } // namespace
@@ -201,9 +252,9 @@ uint16_t PackTextColour(COLORREF colour, bool rgb555)
     return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
-bool PaintText(const TextTarget& target, int x, int y, const char* text, int length, COLORREF colour)
+bool PaintText(const TextTarget& target, int x, int y, const char* text, int length, COLORREF colour, int cellHeight)
 {
-    Font* font = LoadedFont();
+    Font* font = LoadedFont(cellHeight);
     if (!font) return false;
     if (!text || length <= 0 || !target.pixels) return true;
     const uint16_t value = PackTextColour(colour, target.rgb555);
@@ -227,14 +278,14 @@ bool PaintText(const TextTarget& target, int x, int y, const char* text, int len
     return true;
 }
 
-int TextCellHeight()
+int TextCellHeight(int cellHeight)
 {
-    return LoadedFont() ? CELL_HEIGHT : 0;
+    return LoadedFont(cellHeight) ? cellHeight : 0;
 }
 
-int TextWidth(const char* text, int length)
+int TextWidth(const char* text, int length, int cellHeight)
 {
-    Font* font = LoadedFont();
+    Font* font = LoadedFont(cellHeight);
     if (!font || !text) return 0;
     int width = 0;
     for (int i = 0; i < length; ++i) width += GlyphFor(*font, static_cast<uint8_t>(text[i])).advance;
@@ -243,13 +294,12 @@ int TextWidth(const char* text, int length)
 
 std::string TextFontFile()
 {
-    Font* font = LoadedFont();
-    return font ? font->file : std::string();
+    return LoadedFont() ? TheFontFile().file : std::string();
 }
 
 void UseTextFontFile(const std::string& path)
 {
-    Font& font = TheFont();
+    FontFile& font = TheFontFile();
     CloseFont(font);
     font.chosenFile = path;
     font.tried = false;
@@ -414,10 +464,91 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length)
     TextTarget target;
     if (!FindTextTarget(dc, &target) || length < 0 || (length > 0 && !text)) return FALSE;
     const COLORREF colour = DcStates()[dc].textColour;
-    if (!PaintText(target, x, y, text, length, colour)) return FALSE;
+    if (!PaintText(target, x, y, text, length, colour, CellHeightOf(dc))) return FALSE;
     if (length > 0) {
         KeepText(dc, target, x, y, text, length, colour);
         SurfaceDCChanged(dc);
     }
     return TRUE;
 }
+
+// CreateFontA: the platform's one face (the default font's) with a cell `height` pixels high
+// (height > 0, as the default font's 16), or with characters of `-height` pixels to the em
+// (height < 0; the cell is then the face's whole span at that size); 0 is the default cell.
+// Heights beyond 4096 pixels are refused (null). Width, angles, weight, italic, underline,
+// strike-out, character set, precision, quality, family and face name are accepted and
+// ignored: the text is always the bold sans, monochrome.
+HFONT WINAPI CreateFontA(int height, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, LPCSTR)
+{
+    int64_t planned = 0;
+    if (PlannedFault("CreateFontA", &planned)) return reinterpret_cast<HFONT>(static_cast<intptr_t>(planned));
+    if (height > 4096 || height < -4096) return nullptr;
+    int cell = height > 0 ? height : DEFAULT_CELL_HEIGHT;
+    if (height < 0) {
+        // The em size asked for: the cell that SizeToCell turns back into that em.
+        cell = -height;
+        if (Font* font = LoadedFont()) {
+            const FT_Face face = font->face;
+            if (FT_IS_SCALABLE(face))
+                cell = static_cast<int>(-height * static_cast<double>(face->ascender - face->descender) / face->units_per_EM + 0.999);
+        }
+    }
+    HFONT font = new HFONT__();
+    CreatedFonts()[font] = cell;
+    return font;
+}
+
+// SelectObject: fonts only (CreateFontA's, and the stock SYSTEM_FONT), into a surface's DC or
+// the screen's. Answers the font selected before (the stock system font for a fresh DC), or
+// null for an object or DC it does not take.
+HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object)
+{
+    if (!TakesFonts(dc) || !object) return nullptr;
+    HFONT font = static_cast<HFONT>(object);
+    if (font != &systemFont && !CreatedFonts().count(font)) return nullptr;
+    DcState& state = DcStates()[dc];
+    HGDIOBJ previous = state.font ? static_cast<HGDIOBJ>(state.font) : static_cast<HGDIOBJ>(&systemFont);
+    state.font = font == &systemFont ? nullptr : font;
+    return previous;
+}
+
+// DeleteObject: fonts made by CreateFontA. A DC that still holds the font goes back to the
+// default one (the platform asks programs not to delete a selected font). Stock objects are
+// not deleted and answer TRUE, as the platform does.
+BOOL WINAPI DeleteObject(HGDIOBJ object)
+{
+    HFONT font = static_cast<HFONT>(object);
+    if (font == &systemFont) return TRUE;
+    auto found = CreatedFonts().find(font);
+    if (found == CreatedFonts().end()) return FALSE;
+    for (auto& [dc, state] : DcStates())
+        if (state.font == font) state.font = nullptr;
+    CreatedFonts().erase(found);
+    delete font;
+    return TRUE;
+}
+
+// GetTextExtentPoint32A: the size TextOutA gives the string in the DC's font: the sum of the
+// characters' advances, and the cell height. FALSE (size 0 x 0) without a font, for a DC that
+// holds none, or for a negative length.
+BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, LPSIZE size)
+{
+    if (!size) return FALSE;
+    size->cx = 0;
+    size->cy = 0;
+    if (!TakesFonts(dc) || length < 0 || (length > 0 && !text)) return FALSE;
+    const int cell = CellHeightOf(dc);
+    if (!LoadedFont(cell)) return FALSE;
+    size->cx = TextWidth(text ? text : "", length, cell);
+    size->cy = cell;
+    return TRUE;
+}
+
+namespace zelvo::platform {
+
+HGDIOBJ SystemFontObject()
+{
+    return &systemFont;
+}
+
+} // namespace zelvo::platform

@@ -1,7 +1,8 @@
 // gdi_text.h: text output on a surface's device context, and what the rest of the platform
 // layer may know about it.
 //
-// TextOutA paints with the DC's default font: a bold sans (DejaVu Sans Bold, found through
+// TextOutA paints with the DC's font (SelectObject of a CreateFontA font sizes the same face
+// to another cell height; GetTextExtentPoint32A measures what TextOutA paints), by default a bold sans (DejaVu Sans Bold, found through
 // fontconfig) sized to the classic system-font cell of 16 pixels, rendered by FreeType in
 // monochrome. Every glyph pixel takes exactly the DC's text colour packed to the surface's
 // format; the background is never touched (GDI's TRANSPARENT mode; the engine asks for
@@ -39,13 +40,20 @@ struct TextTarget {
 // The GDI colour 0x00BBGGRR as a pixel of the format: the top bits of each intensity.
 uint16_t PackTextColour(COLORREF colour, bool rgb555);
 
-// Paints length bytes of text (Latin-1) with the top-left of its cell at (x, y). False when
-// there is no font (nothing painted).
-bool PaintText(const TextTarget& target, int x, int y, const char* text, int length, COLORREF colour);
+// The default font's cell height; CreateFontA makes fonts of other cells from the same face.
+constexpr int DEFAULT_CELL_HEIGHT = 16;
+
+// Paints length bytes of text (Latin-1) with the top-left of its cell at (x, y), in the face
+// sized to a cell of cellHeight pixels. False when there is no font (nothing painted).
+bool PaintText(const TextTarget& target, int x, int y, const char* text, int length, COLORREF colour,
+               int cellHeight = DEFAULT_CELL_HEIGHT);
 
 // The cell height and the advance of a string, in pixels (0 without a font).
-int TextCellHeight();
-int TextWidth(const char* text, int length);
+int TextCellHeight(int cellHeight = DEFAULT_CELL_HEIGHT);
+int TextWidth(const char* text, int length, int cellHeight = DEFAULT_CELL_HEIGHT);
+
+// The stock SYSTEM_FONT (GetStockObject), every DC's font until SelectObject gives another.
+HGDIOBJ SystemFontObject();
 
 // The font file the renderer uses; empty when none was found. Tests may point the renderer at
 // another file (an unreadable one stands for a machine without the font); an empty path goes

@@ -111,6 +111,15 @@ constexpr int MIXER_RATE = 44100;
 void PullAudioByHand();
 std::vector<int16_t> PullAudio(int frames);
 
+// Time (platform/clock.cpp): with the test clock on, QueryPerformanceCounter moves only by
+// AdvanceTestClock and by Sleep, which returns at once; every Sleep's milliseconds are kept
+// (cleared whenever the clock is switched). It goes on from the host's counter when switched on.
+void UseTestClock(bool on);
+void AdvanceTestClock(int64_t microseconds);
+std::vector<uint32_t> TestClockSleeps();
+// timeBeginPeriod calls not yet ended by timeEndPeriod.
+int TimerPeriodsInForce();
+
 } // namespace zelvo::testing
 
 #endif

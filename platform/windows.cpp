@@ -7,7 +7,7 @@
 // (WM_KILLFOCUS, WM_DESTROY, WM_NCDESTROY). WM_MOVE always carries the client area's screen
 // position. The user's moves, focus changes and closes on the real display come in through the
 // device (UserMovedWindow ..., WM_CLOSE posted). What it leaves out: child windows, menus,
-// resources, timers, window text, non-client messages beyond creation, and overlapping windows
+// resources, timers, non-client messages beyond creation, and overlapping windows
 // (every window shows its own client area of the screen).
 #include <cstdio>
 #include <cstdlib>
@@ -136,7 +136,7 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* description)
 
 // A new window of a registered class, sent its creation messages; null when the class is unknown
 // or the procedure refuses or destroys it.
-HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR, DWORD style, int x, int y,
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                             int width, int height, HWND parent, HMENU, HINSTANCE, LPVOID)
 {
     HWND planned;
@@ -153,6 +153,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR, DWORD style
     window->style = style & ~static_cast<DWORD>(WS_VISIBLE);
     window->exStyle = exStyle;
     window->outer = {x, y, x + (width > 0 ? width : 0), y + (height > 0 ? height : 0)};
+    window->text = windowName ? windowName : "";
     Window* created = window.get();
     const HWND handle = created->handle;
     desktop.windows[handle] = std::move(window);

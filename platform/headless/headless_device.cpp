@@ -18,6 +18,7 @@ public:
     void ShowMessageBox(const char* caption, const char* text) override { WriteMessageBoxLine(caption, text); }
     void PollEvents() override {}
     void WindowChanged(HWND) override {}
+    void WindowTextChanged(HWND) override {}
     void WindowDestroyed(HWND window) override { kept_.Forget(window); }
     void PresentWindow(HWND window, const Picture& picture, bool fullScreen) override
     {

@@ -88,6 +88,16 @@ protected:
 };
 typedef IUnknown* LPUNKNOWN;
 
+typedef int64_t LONGLONG;
+// The counter of QueryPerformanceCounter. (The system's header also names the two halves
+// without the `u`; the engine reads QuadPart only.)
+typedef union _LARGE_INTEGER {
+    struct { DWORD LowPart; LONG HighPart; } u;
+    LONGLONG QuadPart;
+} LARGE_INTEGER, *PLARGE_INTEGER;
+
+typedef struct tagSIZE { LONG cx; LONG cy; } SIZE, *LPSIZE;
+
 typedef struct tagPOINT { LONG x; LONG y; } POINT, *LPPOINT;
 typedef struct tagRECT { LONG left; LONG top; LONG right; LONG bottom; } RECT, *LPRECT;
 typedef const RECT* LPCRECT;
@@ -149,6 +159,7 @@ typedef struct tagWNDCLASSA {
 #define WM_MBUTTONDOWN 0x0207
 #define WM_MBUTTONUP 0x0208
 #define WM_MBUTTONDBLCLK 0x0209
+#define WM_MOUSEWHEEL 0x020A
 #define WM_USER 0x0400
 
 #define WA_INACTIVE 0
@@ -229,6 +240,12 @@ typedef struct tagWNDCLASSA {
 #define MK_CONTROL 0x0008
 #define MK_MBUTTON 0x0010
 
+// WM_MOUSEWHEEL: the high word of wParam is the signed rotation, WHEEL_DELTA a notch, positive
+// away from the user; lParam is the pointer's screen position.
+#define WHEEL_DELTA 120
+#define GET_WHEEL_DELTA_WPARAM(wParam) ((short)HIWORD(wParam))
+#define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
+
 // PeekMessage options.
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
@@ -280,6 +297,20 @@ typedef struct tagWNDCLASSA {
 #define TRANSPARENT 1
 #define OPAQUE 2
 #define CLR_INVALID 0xFFFFFFFF
+#define SYSTEM_FONT 13
+
+// CreateFontA: weights, character set, precision, quality and family (wingdi.h values).
+#define FW_NORMAL 400
+#define FW_BOLD 700
+#define ANSI_CHARSET 0
+#define OUT_DEFAULT_PRECIS 0
+#define CLIP_DEFAULT_PRECIS 0
+#define DEFAULT_QUALITY 0
+#define NONANTIALIASED_QUALITY 3
+#define DEFAULT_PITCH 0
+#define FF_SWISS (2 << 4)
+#define HGDI_ERROR ((HGDIOBJ)(intptr_t)-1)
+
 #define RGB(r, g, b) ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))
 
 // ---- Calls --------------------------------------------------------------------------------
@@ -314,6 +345,14 @@ HWND WINAPI GetFocus(void);
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR cursorName);
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 int WINAPI GetSystemMetrics(int index);
+BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text);
+int WINAPI GetWindowTextA(HWND window, LPSTR text, int size);
+
+// Time ("Time Functions", "Synchronization"): a monotonic counter of fixed frequency, and a
+// sleep of whole milliseconds.
+BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count);
+BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency);
+void WINAPI Sleep(DWORD milliseconds);
 
 // GDI.
 HDC WINAPI GetDC(HWND window);
@@ -323,5 +362,11 @@ HGDIOBJ WINAPI GetStockObject(int object);
 int WINAPI SetBkMode(HDC dc, int mode);
 COLORREF WINAPI SetTextColor(HDC dc, COLORREF color);
 BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
+HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                         DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                         DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
+HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object);
+BOOL WINAPI DeleteObject(HGDIOBJ object);
+BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, LPSIZE size);
 
 #endif

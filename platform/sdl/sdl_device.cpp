@@ -150,7 +150,7 @@ public:
         if (width <= 0 || height <= 0) return;
         if (it == shown_.end()) {
             Shown shown;
-            shown.window = SDL_CreateWindow("Zelvo", client.left, client.top, width, height, SDL_WINDOW_SHOWN);
+            shown.window = SDL_CreateWindow(Caption(handle).c_str(), client.left, client.top, width, height, SDL_WINDOW_SHOWN);
             if (!shown.window) {
                 fprintf(stderr, "zelvo: the SDL device cannot open a window: %s\n", SDL_GetError());
                 return;
@@ -163,6 +163,30 @@ public:
         SDL_SetWindowPosition(shown.window, client.left, client.top);
         SDL_SetWindowSize(shown.window, width, height);
         SDL_ShowWindow(shown.window);
+    }
+
+    // The window's text (Latin-1, the window's 8-bit character set) is its title, in SDL's
+    // UTF-8; a window without one is called "Zelvo".
+    static std::string Caption(HWND handle)
+    {
+        Window* window = TheDesktop().Find(handle);
+        if (!window || window->text.empty()) return "Zelvo";
+        std::string title;
+        for (unsigned char c : window->text) {
+            if (c < 0x80) {
+                title += static_cast<char>(c);
+            } else {
+                title += static_cast<char>(0xC0 | (c >> 6));
+                title += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        return title;
+    }
+
+    void WindowTextChanged(HWND handle) override
+    {
+        auto it = shown_.find(handle);
+        if (it != shown_.end() && it->second.window) SDL_SetWindowTitle(it->second.window, Caption(handle).c_str());
     }
 
     void WindowDestroyed(HWND handle) override
@@ -328,11 +352,11 @@ private:
         SDL_UpdateWindowSurface(shown.window);
     }
 
-    void PresentFullScreen(HWND, Shown& shown, const Picture& picture, Uint32 format)
+    void PresentFullScreen(HWND handle, Shown& shown, const Picture& picture, Uint32 format)
     {
         if (!shown.fullScreen) {
             Close(shown);
-            shown.window = SDL_CreateWindow("Zelvo", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, picture.width,
+            shown.window = SDL_CreateWindow(Caption(handle).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, picture.width,
                                             picture.height, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN);
             if (!shown.window) return;
             shown.renderer = SDL_CreateRenderer(shown.window, -1, SDL_RENDERER_PRESENTVSYNC);

@@ -1,5 +1,8 @@
 #include "sdl_input.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace zelvo::platform {
 
 namespace {
@@ -158,6 +161,21 @@ bool PostInputEvent(const SDL_Event& event, HWND window, int scale)
         default: return true;
         }
         PostMessageA(window, message, MouseKeys(), ClientPoint(event.button.x, event.button.y, scale));
+        return true;
+    }
+    case SDL_MOUSEWHEEL: {
+        // Whole notches, WHEEL_DELTA each, positive away from the user; the pointer's place in
+        // screen coordinates, as the platform gives it with this message.
+        int notches = event.wheel.y;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        if (notches == 0) return true;
+        notches = std::clamp(notches, -SHRT_MAX / WHEEL_DELTA, SHRT_MAX / WHEEL_DELTA); // the 16 bits of wParam
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        POINT point = {x / (scale < 1 ? 1 : scale), y / (scale < 1 ? 1 : scale)};
+        ClientToScreen(window, &point);
+        const WPARAM wParam = MAKEWPARAM(MouseKeys(), static_cast<WORD>(static_cast<int16_t>(notches * WHEEL_DELTA)));
+        PostMessageA(window, WM_MOUSEWHEEL, wParam, MAKELPARAM(point.x, point.y));
         return true;
     }
     default:

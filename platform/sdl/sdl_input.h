@@ -8,7 +8,9 @@
 // it are dropped), or WM_SYSCHAR when typed with Alt held; Return, Backspace, Tab and Escape
 // come from TranslateMessage instead.
 // Mouse messages carry client-area coordinates in view pixels, divided by the window's scale;
-// left, right and middle buttons; no double-click messages.
+// left, right and middle buttons; no double-click messages. The wheel's notches become
+// WM_MOUSEWHEEL (WHEEL_DELTA a notch, positive away from the user, the pointer in screen
+// coordinates).
 #ifndef ZELVO_PLATFORM_SDL_SDL_INPUT_H
 #define ZELVO_PLATFORM_SDL_SDL_INPUT_H
 

@@ -319,12 +319,12 @@ void ForgetTextsDrawnOn(HDC dc)
 
 namespace {
 
-InkMark MarkInk(const TextTarget& target, int x, int y, const char* text, int length, COLORREF colour)
+InkMark MarkInk(const TextTarget& target, int x, int y, const char* text, int length, COLORREF colour, int cellHeight)
 {
     InkMark mark;
     mark.colour = PackTextColour(colour, target.rgb555);
-    const int64_t right = std::min<int64_t>(target.width, static_cast<int64_t>(x) + TextWidth(text, length));
-    const int64_t bottom = std::min<int64_t>(target.height, static_cast<int64_t>(y) + CELL_HEIGHT);
+    const int64_t right = std::min<int64_t>(target.width, static_cast<int64_t>(x) + TextWidth(text, length, cellHeight));
+    const int64_t bottom = std::min<int64_t>(target.height, static_cast<int64_t>(y) + cellHeight);
     mark.left = std::max(0, x);
     mark.top = std::max(0, y);
     if (right <= mark.left || bottom <= mark.top) return mark; // nothing of it is on the surface
@@ -375,10 +375,11 @@ void ForgetTexts(HDC dc, Gone gone)
     marks->second.resize(kept);
 }
 
-void KeepText(HDC dc, const TextTarget& target, int x, int y, const char* text, int length, COLORREF colour)
+void KeepText(HDC dc, const TextTarget& target, int x, int y, const char* text, int length, COLORREF colour,
+              int cellHeight)
 {
     DrawnText drawn{x, y, std::string(text, static_cast<size_t>(length)), colour};
-    InkMark mark = MarkInk(target, x, y, text, length, colour);
+    InkMark mark = MarkInk(target, x, y, text, length, colour, cellHeight);
     // The same string drawn again in the same place is kept once, as the newest; a string the
     // new one painted over is kept only while its own pixels are all still there.
     ForgetTexts(dc, [&](const DrawnText& earlier, const InkMark& earlierMark) {
@@ -458,15 +459,16 @@ COLORREF WINAPI SetTextColor(HDC dc, COLORREF colour)
 }
 
 // TextOutA: the string with the top-left of its cell at (x, y), in the DC's text colour, with
-// the default font, clipped to the surface. No alignment modes, no current-position updates.
+// the DC's font (the default one unless SelectObject chose another), clipped to the surface. No alignment modes, no current-position updates.
 BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length)
 {
     TextTarget target;
     if (!FindTextTarget(dc, &target) || length < 0 || (length > 0 && !text)) return FALSE;
     const COLORREF colour = DcStates()[dc].textColour;
-    if (!PaintText(target, x, y, text, length, colour, CellHeightOf(dc))) return FALSE;
+    const int cellHeight = CellHeightOf(dc);
+    if (!PaintText(target, x, y, text, length, colour, cellHeight)) return FALSE;
     if (length > 0) {
-        KeepText(dc, target, x, y, text, length, colour);
+        KeepText(dc, target, x, y, text, length, colour, cellHeight);
         SurfaceDCChanged(dc);
     }
     return TRUE;

@@ -22,6 +22,7 @@ int32_t RerEV::DrawText(int32_t x, int32_t y, const char* text)
 {
     // Before the display exists there is no surface to ask, which is the same as being refused.
     HDC dc = nullptr;
+    SettleBackSurface();
     if (!backSurface || backSurface->GetDC(&dc) < 0) {
         debugLog.Write("RerEV::DrawText: Unable to get device context handle.\n", "");
         return 0;
@@ -32,7 +33,12 @@ int32_t RerEV::DrawText(int32_t x, int32_t y, const char* text)
     const size_t length = text ? strlen(text) : 0;
     TextOutA(dc, x, y, text ? text : "", static_cast<int>(length));
     if (previousFont && previousFont != HGDI_ERROR) SelectObject(dc, previousFont);
-    backSurface->ReleaseDC(dc);
+    const HRESULT released = backSurface->ReleaseDC(dc);
+    if (released != DD_OK) {
+        // The text is drawn; the DC is released again before the next lock or text.
+        LogFailedCall("RerEV::DrawText: Unable to release the device context.", "IDirectDrawSurface::ReleaseDC", released);
+        pendingDC = dc;
+    }
     return 1;
 }
 

@@ -109,7 +109,7 @@ const ResultText RESULT_TEXTS[] = {
 
 } // namespace
 
-void RerEV::LogDirectXError(HRESULT code)
+const char* DirectXText(HRESULT code)
 {
     const uint32_t wanted = static_cast<uint32_t>(code);
     size_t low = 0, high = sizeof RESULT_TEXTS / sizeof RESULT_TEXTS[0];
@@ -119,5 +119,11 @@ void RerEV::LogDirectXError(HRESULT code)
         else high = middle;
     }
     if (low < sizeof RESULT_TEXTS / sizeof RESULT_TEXTS[0] && RESULT_TEXTS[low].code == wanted)
-        debugLog.Write(RESULT_TEXTS[low].text, "");
+        return RESULT_TEXTS[low].text;
+    return nullptr;
+}
+
+void RerEV::LogDirectXError(HRESULT code)
+{
+    if (const char* text = DirectXText(code)) debugLog.Write(text, "");
 }

@@ -37,6 +37,19 @@ const char* CreateSurfaceResultLine(HRESULT result)
     }
 }
 
+// GetSurfaceDesc into a cleared record, so that nothing of an earlier description can pass for
+// this surface's. A failure is noted for the report.
+bool DescribeSurface(LPDIRECTDRAWSURFACE surface, DDSURFACEDESC* description)
+{
+    memset(description, 0, sizeof *description);
+    description->dwSize = SURFACE_DESC_SIZE;
+    description->dwFlags = DDSD_HEIGHT | DDSD_WIDTH | DDSD_PITCH | DDSD_PIXELFORMAT;
+    const HRESULT result = surface->GetSurfaceDesc(description);
+    if (result == DD_OK) return true;
+    Zelvo.NoteFailure("IDirectDrawSurface::GetSurfaceDesc", result);
+    return false;
+}
+
 } // namespace
 
 bool RerEV::DisplayStart()
@@ -49,15 +62,19 @@ bool RerEV::DisplayStart()
 
 bool RerEV::DirectDrawStart()
 {
-    if (DirectDrawCreate(nullptr, &directDraw, nullptr) != DD_OK) {
+    const HRESULT created = DirectDrawCreate(nullptr, &directDraw, nullptr);
+    if (created != DD_OK) {
         status = DDSTART_FAILED;
+        NoteFailure("DirectDrawCreate", created);
         return false;
     }
     status = DDSTART_OK;
 
     const DWORD level = fullscreen == 1 ? DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN : DDSCL_NORMAL;
-    if (directDraw->SetCooperativeLevel(window, level) != DD_OK) {
+    const HRESULT levelSet = directDraw->SetCooperativeLevel(window, level);
+    if (levelSet != DD_OK) {
         status = DDSETLEVEL_FAILED;
+        NoteFailure("IDirectDraw::SetCooperativeLevel", levelSet);
         return false;
     }
     status = DDSETLEVEL_OK;
@@ -69,14 +86,18 @@ bool RerEV::CreateSurface()
     // Called again, it rebuilds the surfaces.
     ReleaseAndForget(backSurface);
     ReleaseAndForget(primarySurface);
+    unlockPending = 0;
+    pendingDC = nullptr;
 
     DDSURFACEDESC description;
     memset(&description, 0, sizeof description);
     description.dwSize = SURFACE_DESC_SIZE;
 
     if (fullscreen == 1) {
-        if (directDraw->SetDisplayMode(viewWidth, viewHeight, screenDepth) != DD_OK) {
+        const HRESULT modeSet = directDraw->SetDisplayMode(viewWidth, viewHeight, screenDepth);
+        if (modeSet != DD_OK) {
             status = SETMODE_FAILED;
+            NoteFailure("IDirectDraw::SetDisplayMode", modeSet);
             return false;
         }
         status = SETMODE_OK;
@@ -88,8 +109,10 @@ bool RerEV::CreateSurface()
         if (first != DD_OK) {
             if (const char* line = CreateSurfaceResultLine(first)) debugLog.Write(line, "");
             description.ddsCaps.dwCaps &= ~static_cast<DWORD>(DDSCAPS_VIDEOMEMORY);
-            if (directDraw->CreateSurface(&description, &primarySurface, nullptr) != DD_OK) {
+            const HRESULT second = directDraw->CreateSurface(&description, &primarySurface, nullptr);
+            if (second != DD_OK) {
                 status = FRONTSURFACE_FAILED;
+                NoteFailure("IDirectDraw::CreateSurface", second);
                 return false;
             }
         }
@@ -97,8 +120,10 @@ bool RerEV::CreateSurface()
 
         DDSCAPS caps;
         caps.dwCaps = DDSCAPS_BACKBUFFER;
-        if (primarySurface->GetAttachedSurface(&caps, &backSurface) != DD_OK) {
+        const HRESULT attached = primarySurface->GetAttachedSurface(&caps, &backSurface);
+        if (attached != DD_OK) {
             status = BACKSURFACE_FAILED;
+            NoteFailure("IDirectDrawSurface::GetAttachedSurface", attached);
             return false;
         }
         status = BACKSURFACE_OK;
@@ -107,8 +132,10 @@ bool RerEV::CreateSurface()
         description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_VIDEOMEMORY;
         if (directDraw->CreateSurface(&description, &primarySurface, nullptr) != DD_OK) {
             description.ddsCaps.dwCaps &= ~static_cast<DWORD>(DDSCAPS_VIDEOMEMORY);
-            if (directDraw->CreateSurface(&description, &primarySurface, nullptr) != DD_OK) {
+            const HRESULT second = directDraw->CreateSurface(&description, &primarySurface, nullptr);
+            if (second != DD_OK) {
                 status = FRONTSURFACE_FAILED;
+                NoteFailure("IDirectDraw::CreateSurface", second);
                 return false;
             }
         }
@@ -121,22 +148,29 @@ bool RerEV::CreateSurface()
         description.dwHeight = viewHeight;
         if (directDraw->CreateSurface(&description, &backSurface, nullptr) != DD_OK) {
             description.ddsCaps.dwCaps &= ~static_cast<DWORD>(DDSCAPS_VIDEOMEMORY);
-            if (directDraw->CreateSurface(&description, &backSurface, nullptr) != DD_OK) {
+            const HRESULT second = directDraw->CreateSurface(&description, &backSurface, nullptr);
+            if (second != DD_OK) {
                 status = BACKSURFACE_FAILED;
+                NoteFailure("IDirectDraw::CreateSurface", second);
                 return false;
             }
         }
         status = BACKSURFACE_OK;
     }
 
-    // Where the buffers lie, for the developer.
-    description.dwSize = SURFACE_DESC_SIZE;
-    description.dwFlags = DDSD_HEIGHT | DDSD_WIDTH | DDSD_PITCH | DDSD_PIXELFORMAT;
-    primarySurface->GetSurfaceDesc(&description);
+    // Where the buffers lie, for the developer. A surface that cannot describe itself is one
+    // the engine cannot draw on: the start fails with the report for that surface.
+    if (!DescribeSurface(primarySurface, &description)) {
+        status = FRONTSURFACE_FAILED;
+        return false;
+    }
     debugLog.Write((description.ddsCaps.dwCaps & DDSCAPS_VIDEOMEMORY) ? "RerEV:: Front Buffer is in video memory.\n"
                                                                       : "RerEV:: Front Buffer NOT IN VIDEO MEMORY.\n",
                    "");
-    backSurface->GetSurfaceDesc(&description);
+    if (!DescribeSurface(backSurface, &description)) {
+        status = BACKSURFACE_FAILED;
+        return false;
+    }
     debugLog.Write((description.ddsCaps.dwCaps & DDSCAPS_VIDEOMEMORY) ? "RerEV:: Back Buffer is in video memory.\n"
                                                                       : "RerEV:: Back Buffer NOT IN VIDEO MEMORY.\n",
                    "");
@@ -144,10 +178,19 @@ bool RerEV::CreateSurface()
                                                                      : "RerEV:: Back Buffer NOT A FLIP (BACK) BUFFER.\n",
                    "");
 
+    // The layout addresses every row of the view through this description: it must hold the
+    // whole view, or drawing would leave the buffer.
+    const DDPIXELFORMAT& format = description.ddpfPixelFormat;
+    if (description.lPitch < 2 * static_cast<int64_t>(viewWidth) ||
+        description.dwHeight < static_cast<DWORD>(viewHeight) || description.lPitch <= 0 ||
+        format.dwRBitMask == 0 || format.dwGBitMask == 0 || format.dwBBitMask == 0) {
+        debugLog.Write("RerEV::CreateSurface: The back buffer's description does not hold the view.\n", "");
+        status = BACKSURFACE_FAILED;
+        return false;
+    }
     SetLayout(description.lPitch, static_cast<int32_t>(description.dwHeight),
-              static_cast<int32_t>(description.ddpfPixelFormat.dwRBitMask),
-              static_cast<int32_t>(description.ddpfPixelFormat.dwGBitMask),
-              static_cast<int32_t>(description.ddpfPixelFormat.dwBBitMask));
+              static_cast<int32_t>(format.dwRBitMask), static_cast<int32_t>(format.dwGBitMask),
+              static_cast<int32_t>(format.dwBBitMask));
 
     GetClientRect(window, &clientRect);
     POINT origin = {0, 0};

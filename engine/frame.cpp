@@ -7,14 +7,37 @@
 
 #include <cstring>
 
+namespace {
+
+// A call that undoes a failed one succeeds, or finds nothing left to undo.
+bool Undone(HRESULT result, HRESULT nothingToUndo)
+{
+    return result == DD_OK || result == nothingToUndo;
+}
+
+} // namespace
+
+// A failed unlock (or release of the text's device context) may leave the back surface locked,
+// and every later lock, text and presentation would fail with it. The next of them tries again
+// first, until the platform takes it or finds nothing left to undo.
+void RerEV::SettleBackSurface()
+{
+    if (!backSurface) return;
+    if (pendingDC && Undone(backSurface->ReleaseDC(pendingDC), DDERR_NODC)) pendingDC = nullptr;
+    if (unlockPending && Undone(backSurface->Unlock(nullptr), DDERR_NOTLOCKED)) unlockPending = 0;
+}
+
 bool RerEV::ViewLock()
 {
     if (!backSurface) return false; // before start-up built the surfaces, or after CleanUp
+    SettleBackSurface();
     DDSURFACEDESC description;
     memset(&description, 0, sizeof description);
     description.dwSize = sizeof(DDSURFACEDESC);
-    if (backSurface->Lock(nullptr, &description, DDLOCK_WAIT, nullptr) != DD_OK) {
+    const HRESULT result = backSurface->Lock(nullptr, &description, DDLOCK_WAIT, nullptr);
+    if (result != DD_OK) {
         status = LOCK_FAILED;
+        NoteFailure("IDirectDrawSurface::Lock", result);
         ShowError();
         return false;
     }
@@ -24,7 +47,13 @@ bool RerEV::ViewLock()
 
 int32_t RerEV::ViewUnlock()
 {
-    if (backSurface) backSurface->Unlock(nullptr);
+    if (!backSurface) return 1;
+    const HRESULT result = backSurface->Unlock(nullptr);
+    if (result != DD_OK && result != DDERR_NOTLOCKED) {
+        // The game drew nothing wrong: what comes next tries again first (SettleBackSurface).
+        LogFailedCall("RerEV::ViewUnlock: Unable to unlock the back buffer.", "IDirectDrawSurface::Unlock", result);
+        unlockPending = 1;
+    }
     return 1;
 }
 
@@ -34,6 +63,7 @@ int32_t RerEV::ViewUpdate()
     if (active != 1) return 1;
     if (GetForegroundWindow() != window) return 1;
     if (!primarySurface || !backSurface) return 1;
+    SettleBackSurface();
 
     if (fullscreen == 1) {
         primarySurface->Flip(nullptr, DDFLIP_WAIT);
@@ -57,6 +87,8 @@ int32_t RerEV::ViewUpdate()
 
 bool RerEV::CloseDirectDraw()
 {
+    unlockPending = 0;
+    pendingDC = nullptr;
     ReleaseAndForget(backSurface);
     ReleaseAndForget(primarySurface);
     ReleaseAndForget(directDraw);

@@ -16,6 +16,7 @@
 #ifndef ZELVO_ENGINE_REREV_H
 #define ZELVO_ENGINE_REREV_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include <windows.h>
@@ -152,6 +153,15 @@ public:
     int32_t textSize;                   // the text height SetTextSize gave; 0 for the default font
     HFONT textFont;                     // that font, or null for the default one
 
+    // The platform call whose failure the next report explains in debug.txt; null for none.
+    const char* failedCall;
+    HRESULT failedResult;
+
+    // What a failed unlock left of the last frame, put right before the next lock: the back
+    // surface still locked, or its device context still out.
+    int32_t unlockPending;
+    HDC pendingDC;
+
     RerEV();
     ~RerEV();
     RerEV(const RerEV&) = delete;
@@ -167,6 +177,10 @@ public:
     // Status and reports.
     void RaiseError(int32_t code);
     void ShowError();
+    // The same, with the platform call that failed and its result named in debug.txt.
+    void RaiseError(int32_t code, const char* call, HRESULT result);
+    void NoteFailure(const char* call, HRESULT result);
+    void LogFailedCall(const char* message, const char* call, HRESULT result);
 
     // Start-up: window stage, display stage, sound stage.
     bool Initialize(int32_t fullscreen, int32_t xres, int32_t yres);
@@ -186,6 +200,7 @@ public:
 
     // Frame cycle.
     bool ViewLock();
+    void SettleBackSurface();
     int32_t ViewUnlock();
     int32_t ViewUpdate();
     bool CleanUp();
@@ -289,6 +304,14 @@ public:
 };
 
 extern RerEV Zelvo;
+
+// The DirectX text of a result code ("DirectX: Generic failure.\n"), or null when the table
+// has none.
+const char* DirectXText(HRESULT code);
+
+// "IDirectDrawSurface::Lock gave 0x887601AE: DirectX: ..." (the text without its line end;
+// the code alone when the table has no text), cut to fit `size`.
+void DescribeFailedCall(char* out, size_t size, const char* call, HRESULT result);
 
 // The engine's window procedure, shared by the temporary and the main window.
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstring>
 
 #include "rerev.h"
 
@@ -92,10 +93,42 @@ ReportText ReportTexts(int32_t code)
     return REPORTS[code].errorLine ? REPORTS[code] : UNREGISTERED;
 }
 
+void DescribeFailedCall(char* out, size_t size, const char* call, HRESULT result)
+{
+    const char* text = DirectXText(result);
+    // The table's texts end with a line break; the description is part of a longer line.
+    const int textLength = text ? static_cast<int>(strcspn(text, "\n")) : 0;
+    snprintf(out, size, "%s gave 0x%08X%s%.*s", call, static_cast<unsigned>(result), text ? ": " : "", textLength,
+             text ? text : "");
+}
+
 void RerEV::RaiseError(int32_t code)
 {
+    failedCall = nullptr;
     status = code;
     ShowError();
+}
+
+void RerEV::RaiseError(int32_t code, const char* call, HRESULT result)
+{
+    status = code;
+    NoteFailure(call, result);
+    ShowError();
+}
+
+void RerEV::NoteFailure(const char* call, HRESULT result)
+{
+    failedCall = call;
+    failedResult = result;
+}
+
+void RerEV::LogFailedCall(const char* message, const char* call, HRESULT result)
+{
+    char cause[400];
+    DescribeFailedCall(cause, sizeof cause, call, result);
+    char line[600];
+    snprintf(line, sizeof line, "%s [%s]\n", message, cause);
+    debugLog.Write(line, "");
 }
 
 void RerEV::ShowError()
@@ -105,7 +138,15 @@ void RerEV::ShowError()
     snprintf(message, sizeof message, "Unable to start Zelvo.\n\n%s\n\n%s", text.errorLine, text.explanation);
     MessageBoxA(nullptr, message, "Zelvo", MB_OK);
 
-    char line[200];
-    snprintf(line, sizeof line, "Zelvo %s\n", text.errorLine);
+    // The box speaks to the user; the developer also wants the platform's own word for it.
+    char cause[400] = "";
+    if (failedCall) {
+        char described[390];
+        DescribeFailedCall(described, sizeof described, failedCall, failedResult);
+        snprintf(cause, sizeof cause, " [%s]", described);
+        failedCall = nullptr;
+    }
+    char line[600];
+    snprintf(line, sizeof line, "Zelvo %s%s\n", text.errorLine, cause);
     debugLog.Write(line, "");
 }

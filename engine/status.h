@@ -8,8 +8,12 @@
 //   Zelvo.ShowError();                   // report the code that is stored
 //
 // ReportTexts gives the error line and the explanation for any code; codes without an entry
-// of their own (the progress codes, 19, 20, anything below 0 or above 33) share the
+// of their own (the progress codes, 19, 20, 34, anything below 0 or above 33) share the
 // "Error: UNREGISTERED" texts.
+//
+// When a platform call's failure caused the report, its debug.txt line also names the call,
+// its result and the result's DirectX text; the box stays as it is:
+//   Zelvo Error: UNREGISTERED [IDirectDrawSurface::Lock gave 0x80004005: DirectX: Generic failure.]
 #ifndef ZELVO_ENGINE_STATUS_H
 #define ZELVO_ENGINE_STATUS_H
 
@@ -50,6 +54,9 @@ enum StatusCode : int32_t {
     SOUNDPARAM_FAIL = 31,
     SOUNDPRIORITY_FAIL = 32,
     IMAGEUSE_FAILED = 33,
+    // Locking a playback buffer failed with a result that has no code of its own above; the
+    // report shows the texts of codes without an entry, and debug.txt names the result.
+    SOUNDLOCK_FAIL = 34,
 };
 
 struct ReportText {

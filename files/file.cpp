@@ -1,7 +1,10 @@
 #include "file.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include <sys/stat.h>
 
 #include <engine/debug_log.h>
 
@@ -119,10 +122,33 @@ int32_t File::Open(const char* fileName, int32_t openFlags)
     return FILE_OK;
 }
 
+// Only a readable regular file exists. Anything else is taken as missing, as the callers
+// expect, and debug.txt says why when the name is there: opening a FIFO would wait for a
+// writer for ever, a folder opens but cannot be read, and an unreadable file is no missing one.
 int32_t File::Exists(const char* fileName)
 {
+    char line[400];
+    struct stat about;
+    if (stat(fileName, &about) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            snprintf(line, sizeof line, "File::Exists: %s cannot be looked at (%s); taken as missing.\n", fileName,
+                     strerror(errno));
+            Log(line);
+        }
+        return FILE_NOTEXIST;
+    }
+    if (!S_ISREG(about.st_mode)) {
+        snprintf(line, sizeof line, "File::Exists: %s is not a regular file; taken as missing.\n", fileName);
+        Log(line);
+        return FILE_NOTEXIST;
+    }
     FILE* probe = fopen(fileName, "r");
-    if (!probe) return FILE_NOTEXIST;
+    if (!probe) {
+        snprintf(line, sizeof line, "File::Exists: %s exists but cannot be read (%s); taken as missing.\n", fileName,
+                 strerror(errno));
+        Log(line);
+        return FILE_NOTEXIST;
+    }
     fclose(probe);
     return FILE_EXISTS;
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -58,6 +59,53 @@ const std::pair<const char*, int64_t> RESULT_NAMES[] = {
     {"DSERR_BADFORMAT", static_cast<int32_t>(0x88780064u)},
     {"DSERR_NODRIVER", static_cast<int32_t>(0x88780078u)},
     {"DSERR_BUFFERLOST", static_cast<int32_t>(0x88780096u)},
+};
+
+// Every platform operation that asks the plan, by the name a plan gives it. A call that asks
+// the plan under a name missing here is a fault of the layer: the fault-plan sweep test finds it.
+const char* const OPERATIONS[] = {
+    // Windows and messages.
+    "RegisterClassA",
+    "CreateWindowExA",
+    "UpdateWindow",
+    "MessageBoxA",
+    "GetSystemMetrics",
+    "GetDeviceCaps",
+    "SetWindowTextA",
+    "CreateFontA",
+    // DirectDraw.
+    "DirectDrawCreate",
+    "IDirectDraw::CreateSurface",
+    "IDirectDraw::Release",
+    "IDirectDraw::SetCooperativeLevel",
+    "IDirectDraw::SetDisplayMode",
+    "IDirectDrawSurface::BltFast",
+    "IDirectDrawSurface::Flip",
+    "IDirectDrawSurface::GetAttachedSurface",
+    "IDirectDrawSurface::GetDC",
+    "IDirectDrawSurface::GetSurfaceDesc",
+    "IDirectDrawSurface::IsLost",
+    "IDirectDrawSurface::Lock",
+    "IDirectDrawSurface::Release",
+    "IDirectDrawSurface::ReleaseDC",
+    "IDirectDrawSurface::Restore",
+    "IDirectDrawSurface::Unlock",
+    // DirectSound.
+    "DirectSoundCreate",
+    "IDirectSound::CreateSoundBuffer",
+    "IDirectSound::Release",
+    "IDirectSound::SetCooperativeLevel",
+    "IDirectSoundBuffer::GetCaps",
+    "IDirectSoundBuffer::GetCurrentPosition",
+    "IDirectSoundBuffer::Lock",
+    "IDirectSoundBuffer::Play",
+    "IDirectSoundBuffer::Restore",
+    "IDirectSoundBuffer::SetCurrentPosition",
+    "IDirectSoundBuffer::SetFrequency",
+    "IDirectSoundBuffer::SetPan",
+    "IDirectSoundBuffer::SetVolume",
+    "IDirectSoundBuffer::Stop",
+    "IDirectSoundBuffer::Unlock",
 };
 
 struct FaultState {
@@ -181,6 +229,18 @@ bool SetFaultPlan(const std::string& plan, std::string* error)
     if (!Parse(plan, &parsed, error)) return false;
     state.planned = std::move(parsed);
     return true;
+}
+
+std::vector<std::string> KnownOperations()
+{
+    return std::vector<std::string>(std::begin(OPERATIONS), std::end(OPERATIONS));
+}
+
+std::map<std::string, int> CallCounts()
+{
+    FaultState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.counts;
 }
 
 int CallCount(const std::string& operation)

@@ -11,8 +11,10 @@
 #define ZELVO_PLATFORM_FAULTS_H
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace zelvo::platform {
 
@@ -38,6 +40,12 @@ bool SetFaultPlan(const std::string& plan, std::string* error = nullptr);
 
 // Calls of `operation` counted since the last reset.
 int CallCount(const std::string& operation);
+
+// Every operation counted since the last reset, with its count.
+std::map<std::string, int> CallCounts();
+
+// The names of every platform operation that asks the plan.
+std::vector<std::string> KnownOperations();
 
 void ResetFaultsAndCounts();
 

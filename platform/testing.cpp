@@ -39,6 +39,16 @@ int CallCount(const std::string& operation)
     return platform::CallCount(operation);
 }
 
+std::map<std::string, int> CallCounts()
+{
+    return platform::CallCounts();
+}
+
+std::vector<std::string> KnownOperations()
+{
+    return platform::KnownOperations();
+}
+
 const std::vector<MessageBoxRecord>& MessageBoxes()
 {
     return platform::testing::MessageBoxLogForTests();

@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ void SetDesktopMode(const platform::ScreenMode& mode);
 // does not parse.
 bool SetFaultPlan(const std::string& plan);
 int CallCount(const std::string& operation);
+// Every operation that asked the plan since the last reset, with its count; and the names of
+// all the operations that can (the fault plan's own list).
+std::map<std::string, int> CallCounts();
+std::vector<std::string> KnownOperations();
 
 // Every message box shown since the last reset, in order.
 const std::vector<MessageBoxRecord>& MessageBoxes();

@@ -9,9 +9,11 @@
 //
 // What the upload does where the two disagree: it copies only what fits both the locked
 // region and the sound's samples, and fills the rest of the buffer with silence, so a
-// shortened sound does not play the tail of its old samples. After a lock that still fails
-// nothing is copied and the sound stays dirty, so its next play tries again. A sound whose
-// buffer could not be created stays registered without one; later calls skip it.
+// shortened sound does not play the tail of its old samples. After capabilities that cannot
+// be read, or a lock that still fails, nothing is copied and the sound stays dirty, so its
+// next play tries again. A lock that fails with a result without a code of its own leaves
+// SOUNDLOCK_FAIL. Each report's debug.txt line names the DirectSound call and its result. A
+// sound whose buffer could not be created stays registered without one; later calls skip it.
 //
 // The buffers and the DirectSound object are released at process exit (ReleaseSoundList).
 #include <algorithm>
@@ -125,7 +127,8 @@ int32_t RerEV::SoundAdd(SoundX* sound)
         : DSERR_UNINITIALIZED;
     if (result < 0) {
         soundBuffers[soundCount] = nullptr;
-        RaiseError(SOUNDCREATE_FAILED);
+        if (directSound) RaiseError(SOUNDCREATE_FAILED, "IDirectSound::CreateSoundBuffer", result);
+        else RaiseError(SOUNDCREATE_FAILED);
     }
     ++soundCount;
     return soundCount - 1;
@@ -141,9 +144,15 @@ void RerEV::SoundUpload(SoundX* sound)
     LPDIRECTSOUNDBUFFER buffer = BufferOf(sound);
     if (!buffer) return;
 
+    // Without the buffer's length there is nothing to compare or lock: one report, and the
+    // sound stays dirty so that its next play tries again.
     DSBCAPS caps = {};
     caps.dwSize = sizeof(DSBCAPS);
-    if (buffer->GetCaps(&caps) != DS_OK) RaiseError(SOUNDCAPS_FAILED);
+    const HRESULT capsResult = buffer->GetCaps(&caps);
+    if (capsResult != DS_OK) {
+        RaiseError(SOUNDCAPS_FAILED, "IDirectSoundBuffer::GetCaps", capsResult);
+        return;
+    }
 
     const uint32_t frameBytes = static_cast<uint32_t>(sound->GetSampleBits() / 8) * sound->GetChannels();
     const uint32_t frames = frameBytes ? caps.dwBufferBytes / frameBytes : 0;
@@ -162,8 +171,9 @@ void RerEV::SoundUpload(SoundX* sound)
         case DSERR_INVALIDCALL: status = SOUNDINVALID_FAIL; break;
         case DSERR_INVALIDPARAM: status = SOUNDPARAM_FAIL; break; // E_INVALIDARG
         case DSERR_PRIOLEVELNEEDED: status = SOUNDPRIORITY_FAIL; break;
-        default: break;
+        default: status = SOUNDLOCK_FAIL; break; // not whatever an earlier report left
         }
+        NoteFailure("IDirectSoundBuffer::Lock", result);
         ShowError();
         return;
     }
@@ -180,7 +190,9 @@ void RerEV::SoundUpload(SoundX* sound)
     }
     if (audio2) memset(audio2, silence, bytes2);
 
-    buffer->Unlock(audio1, bytes1, audio2, bytes2);
+    const HRESULT unlocked = buffer->Unlock(audio1, bytes1, audio2, bytes2);
+    if (unlocked != DS_OK)
+        LogFailedCall("RerEV::SoundUpload: Unable to unlock the sound buffer.", "IDirectSoundBuffer::Unlock", unlocked);
     sound->SetDirty(false);
 }
 

@@ -7,14 +7,18 @@
 
 bool RerEV::SoundStart()
 {
-    if (DirectSoundCreate(nullptr, &directSound, nullptr) != DS_OK) {
+    const HRESULT created = DirectSoundCreate(nullptr, &directSound, nullptr);
+    if (created != DS_OK) {
         status = SOUNDINIT_FAILED;
+        NoteFailure("DirectSoundCreate", created);
         return false;
     }
-    if (directSound->SetCooperativeLevel(window, DSSCL_NORMAL) != DS_OK) {
+    const HRESULT levelSet = directSound->SetCooperativeLevel(window, DSSCL_NORMAL);
+    if (levelSet != DS_OK) {
         directSound->Release();
         directSound = nullptr;
         status = SOUNDCOOP_FAILED;
+        NoteFailure("IDirectSound::SetCooperativeLevel", levelSet);
         return false;
     }
     ReleaseSoundListAtExit();

@@ -93,6 +93,7 @@ struct FailedStart {
     std::string errorLine;
     std::string explanation;
     std::string statuses; // the codes the start passed through
+    std::string cause = ""; // how the report's debug.txt line names the platform's failure
 };
 
 TEST(DisplayStart, EachFailedStepLeavesItsCodeAndReportAndEndsTheProcessWithMinusOne)
@@ -123,26 +124,44 @@ TEST(DisplayStart, EachFailedStepLeavesItsCodeAndReportAndEndsTheProcessWithMinu
         {"temporary window", {"ZELVO_FAULTS=CreateWindowExA#1=0"}, "Error: INITWINTEMP_FAILED (Cannot Initialize Temp Window)", WINDOWS_EXPLANATION, "0 2 3"},
         {"main window", {"ZELVO_FAULTS=CreateWindowExA#2=0"}, "Error: INITWINREAL_FAILED (Cannot Initialize Main Window)", WINDOWS_EXPLANATION, "0 2 4 5"},
         {"update of the shown window", {"ZELVO_FAULTS=UpdateWindow#1=0"}, "Error: SHOWWIN_FAILED (Unable to show Main Window)", WINDOWS_EXPLANATION, "0 2 4 6 7"},
-        {"DirectDraw object", {"ZELVO_FAULTS=DirectDrawCreate#1=DDERR_NODIRECTDRAWHW"}, "Error: DDSTART_FAILED (Unable to start DirectX)", DIRECTX_EXPLANATION, "0 2 4 6 8 9"},
-        {"cooperative level", {"ZELVO_FAULTS=IDirectDraw::SetCooperativeLevel#1=DDERR_INVALIDPARAMS"}, "Error: DDSETLEVEL_FAILED (Unable to set DirectX Cooperative Level)", DIRECTX_EXPLANATION, "0 2 4 6 8 10 11"},
-        {"full-screen size the adapter does not offer", {"ZELVO_TEST_START=full:800x500"}, "Error: SETMODE_FAILED (Unable to set screen mode)", DIRECTX_EXPLANATION, "0 2 4 6 8 10 12 13"},
+        {"DirectDraw object", {"ZELVO_FAULTS=DirectDrawCreate#1=DDERR_NODIRECTDRAWHW"}, "Error: DDSTART_FAILED (Unable to start DirectX)", DIRECTX_EXPLANATION, "0 2 4 6 8 9",
+         "DirectDrawCreate gave 0x88760233: DirectX: A hardware-only DirectDraw object creation was attempted but the driver did not support any hardware."},
+        {"cooperative level", {"ZELVO_FAULTS=IDirectDraw::SetCooperativeLevel#1=DDERR_INVALIDPARAMS"}, "Error: DDSETLEVEL_FAILED (Unable to set DirectX Cooperative Level)", DIRECTX_EXPLANATION, "0 2 4 6 8 10 11",
+         "IDirectDraw::SetCooperativeLevel gave 0x80070057: DirectX: One or more of the parameters passed to the function are incorrect."},
+        {"full-screen size the adapter does not offer", {"ZELVO_TEST_START=full:800x500"}, "Error: SETMODE_FAILED (Unable to set screen mode)", DIRECTX_EXPLANATION, "0 2 4 6 8 10 12 13",
+         "IDirectDraw::SetDisplayMode gave 0x88760078: DirectX: DirectDraw does not support the requested mode."},
         {"primary surface twice, windowed",
          {"ZELVO_FAULTS=IDirectDraw::CreateSurface#1=DDERR_OUTOFVIDEOMEMORY;IDirectDraw::CreateSurface#2=DDERR_OUTOFMEMORY"},
-         front, DIRECTX_EXPLANATION, "0 2 4 6 8 10 12 15"},
+         front, DIRECTX_EXPLANATION, "0 2 4 6 8 10 12 15",
+         "IDirectDraw::CreateSurface gave 0x8007000E: DirectX: DirectDraw does not have enough memory to perform the operation."},
         {"primary surface twice, full screen",
          {"ZELVO_TEST_START=full:800x600",
           "ZELVO_FAULTS=IDirectDraw::CreateSurface#1=DDERR_GENERIC;IDirectDraw::CreateSurface#2=DDERR_GENERIC"},
-         front, DIRECTX_EXPLANATION, "0 2 4 6 8 10 12 14 15"},
+         front, DIRECTX_EXPLANATION, "0 2 4 6 8 10 12 14 15", "IDirectDraw::CreateSurface gave 0x80004005: DirectX: Generic failure."},
         {"off-screen surface twice, windowed",
          {"ZELVO_FAULTS=IDirectDraw::CreateSurface#2=DDERR_OUTOFVIDEOMEMORY;IDirectDraw::CreateSurface#3=DDERR_OUTOFMEMORY"},
-         back, DIRECTX_EXPLANATION, "0 2 4 6 8 10 12 16 17"},
+         back, DIRECTX_EXPLANATION, "0 2 4 6 8 10 12 16 17",
+         "IDirectDraw::CreateSurface gave 0x8007000E: DirectX: DirectDraw does not have enough memory to perform the operation."},
         {"attached back buffer, full screen",
-         {"ZELVO_TEST_START=full:800x600", "ZELVO_FAULTS=IDirectDrawSurface::GetAttachedSurface#1=DDERR_NOTFOUND"}, back, DIRECTX_EXPLANATION, "0 2 4 6 8 10 12 14 16 17"},
+         {"ZELVO_TEST_START=full:800x600", "ZELVO_FAULTS=IDirectDrawSurface::GetAttachedSurface#1=DDERR_NOTFOUND"}, back, DIRECTX_EXPLANATION, "0 2 4 6 8 10 12 14 16 17",
+         "IDirectDrawSurface::GetAttachedSurface gave 0x887600FF: DirectX: Requested item was not found."},
+        // A surface that cannot describe itself is not drawn on: its layout would be a guess.
+        {"front buffer's description, windowed", {"ZELVO_FAULTS=IDirectDrawSurface::GetSurfaceDesc#1=DDERR_GENERIC"}, front, DIRECTX_EXPLANATION,
+         "0 2 4 6 8 10 12 16 18 15", "IDirectDrawSurface::GetSurfaceDesc gave 0x80004005: DirectX: Generic failure."},
+        {"back buffer's description, windowed", {"ZELVO_FAULTS=IDirectDrawSurface::GetSurfaceDesc#2=DDERR_GENERIC"}, back, DIRECTX_EXPLANATION,
+         "0 2 4 6 8 10 12 16 18 17", "IDirectDrawSurface::GetSurfaceDesc gave 0x80004005: DirectX: Generic failure."},
+        {"back buffer's description, full screen",
+         {"ZELVO_TEST_START=full:800x600", "ZELVO_FAULTS=IDirectDrawSurface::GetSurfaceDesc#2=DDERR_GENERIC"}, back, DIRECTX_EXPLANATION,
+         "0 2 4 6 8 10 12 14 16 18 17", "IDirectDrawSurface::GetSurfaceDesc gave 0x80004005: DirectX: Generic failure."},
+        {"every description", {"ZELVO_FAULTS=IDirectDrawSurface::GetSurfaceDesc=DDERR_GENERIC"}, front, DIRECTX_EXPLANATION,
+         "0 2 4 6 8 10 12 16 18 15", "IDirectDrawSurface::GetSurfaceDesc gave 0x80004005: DirectX: Generic failure."},
         {"DirectSound object", {"ZELVO_FAULTS=DirectSoundCreate#1=DSERR_NODRIVER"}, "Error: SOUNDINIT_FAILED (Unable to initialize Direct Sound)",
-         "Zelvo unable to initialize sound. Is sound card installed and working?", "0 2 4 6 8 10 12 16 18 19 23"},
+         "Zelvo unable to initialize sound. Is sound card installed and working?", "0 2 4 6 8 10 12 16 18 19 23",
+         "DirectSoundCreate gave 0x88780078"},
         {"DirectSound cooperative level", {"ZELVO_FAULTS=IDirectSound::SetCooperativeLevel#1=DSERR_INVALIDPARAM"}, "Error: SOUNDCOOP_FAILED (Unable to set Direct Sound Cooperative Level",
          "Zelvo unable to set Direct Sound cooperative level. Is sound card installed and working?",
-         "0 2 4 6 8 10 12 16 18 19 24"},
+         "0 2 4 6 8 10 12 16 18 19 24",
+         "IDirectSound::SetCooperativeLevel gave 0x80070057: DirectX: One or more of the parameters passed to the function are incorrect."},
     };
     for (const FailedStart& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,7 +180,8 @@ TEST(DisplayStart, EachFailedStepLeavesItsCodeAndReportAndEndsTheProcessWithMinu
         EXPECT_EQ(Has(run.out, "event Release DirectSound -> 0\n"), soundReleased);
         EXPECT_EQ(run.err, "zelvo: message box \"Zelvo\": Unable to start Zelvo.\\n\\n" + c.errorLine + "\\n\\n" +
                                c.explanation + "\n");
-        const std::string lastLine = "Zelvo " + c.errorLine + "\n  ";
+        // The box speaks to the user; the log line also names what the platform said.
+        const std::string lastLine = "Zelvo " + c.errorLine + (c.cause.empty() ? "" : " [" + c.cause + "]") + "\n  ";
         ASSERT_GE(run.debugLog.size(), lastLine.size());
         EXPECT_EQ(run.debugLog.substr(run.debugLog.size() - lastLine.size()), lastLine);
         EXPECT_FALSE(Has(run.debugLog, "Initialization finished OK"));
@@ -222,7 +242,50 @@ TEST(FrameCycle, FailedLockReportsUnregisteredAndFocusNoLongerPresents)
     EXPECT_TRUE(Has(run.out, "frame 1 lock 0 update 1 status 20\nfocus after error presented 0\n")) << run.out;
     EXPECT_EQ(run.err, "zelvo: message box \"Zelvo\": Unable to start Zelvo.\\n\\nError: UNREGISTERED\\n\\n"
                        "Unregistered error with Zelvo. Please report.\n");
-    EXPECT_TRUE(Has(run.debugLog, "ZuzurizIR: Initialization finished OK.\n  Zelvo Error: UNREGISTERED\n  ")) << run.debugLog;
+    EXPECT_TRUE(Has(run.debugLog, "ZuzurizIR: Initialization finished OK.\n  Zelvo Error: UNREGISTERED [IDirectDrawSurface::Lock gave "
+                                  "0x887601AE: DirectX: Access to this surface is being refused because the surface is "
+                                  "already locked by another thread.]\n  "))
+        << run.debugLog;
+}
+
+TEST(FrameCycle, AFailedUnlockOrReleaseOfTheTextsDCCostsNoLaterFrame)
+{
+    struct Case {
+        const char* plan;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {"IDirectDrawSurface::Unlock#1=DDERR_GENERIC",
+         "RerEV::ViewUnlock: Unable to unlock the back buffer. [IDirectDrawSurface::Unlock gave 0x80004005: DirectX: "
+         "Generic failure.]\n"},
+        {"IDirectDrawSurface::Unlock#3=DDERR_SURFACEBUSY",
+         "RerEV::ViewUnlock: Unable to unlock the back buffer. [IDirectDrawSurface::Unlock gave 0x887601AE: DirectX: "
+         "Access to this surface is being refused because the surface is already locked by another thread.]\n"},
+        {"IDirectDrawSurface::ReleaseDC#1=DDERR_GENERIC",
+         "RerEV::DrawText: Unable to release the device context. [IDirectDrawSurface::ReleaseDC gave 0x80004005: "
+         "DirectX: Generic failure.]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plan);
+        const GameRun run = RunDisplay("window:800x500", "text", {std::string("ZELVO_FAULTS=") + c.plan});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, ""); // no report
+        // Each frame is locked, drawn and shown whole, the failed one included.
+        for (int frame = 1; frame <= 4; ++frame) {
+            EXPECT_TRUE(Has(run.out, "frame " + std::to_string(frame) + " lock 1 text 1 update 1 status 19 boxes 0\n"))
+                << run.out;
+            EXPECT_TRUE(Has(run.out, "picture 800x500 full 0 presented " + std::to_string(frame) + " wrong 0\n")) << run.out;
+        }
+        const size_t at = run.debugLog.find(c.logLine);
+        EXPECT_NE(at, std::string::npos) << run.debugLog;
+        EXPECT_EQ(run.debugLog.find(c.logLine, at + 1), std::string::npos); // once
+    }
+
+    // When every unlock fails the surface stays locked, and each lock that fails says so.
+    const GameRun stuck = RunDisplay("window:800x500", "text", {"ZELVO_FAULTS=IDirectDrawSurface::Unlock=DDERR_GENERIC"});
+    EXPECT_EQ(stuck.exitCode, 0);
+    EXPECT_TRUE(Has(stuck.out, "frame 1 lock 1 text 0 update 1 status 19 boxes 0\n")) << stuck.out;
+    EXPECT_TRUE(Has(stuck.out, "frame 2 lock 0 text 0 update 1 status 20 boxes 1\n")) << stuck.out;
 }
 
 TEST(FrameCycle, FocusPresentsOnlyWhileStarted)

@@ -3,6 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <engine/debug_log.h>
 #include <files/file.h>
 
@@ -120,6 +124,60 @@ TEST(FileOpen, ExistsDoesNotTouchTheOpenStream)
     uint8_t b[3];
     EXPECT_EQ(file.ReadBytes(3, b), FILE_OK);
     EXPECT_EQ(b[2], 3);
+}
+
+// Runs `check` in a child process (as an ordinary user when we are root, so that file
+// permissions hold) that must end within 5 s; its exit code, or 128 + the signal that ended it.
+template <class Check>
+int InChildProcess(Check check)
+{
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(5); // a check that blocks ends here instead of hanging the test
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        _exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(FileExists, OnlyAReadableRegularFileExistsAndDebugTxtSaysWhatTheOthersAre)
+{
+    struct Case {
+        const char* name;
+        void (*make)(const char* path);
+        const char* why; // the line before Open's own, or empty
+    };
+    const Case cases[] = {
+        {"missing", [](const char*) {}, ""},
+        {"folder", [](const char* path) { ASSERT_EQ(mkdir(path, 0755), 0); },
+         "File::Exists: thing is not a regular file; taken as missing.\n"},
+        // Opened, a FIFO would wait for a writer for ever.
+        {"FIFO", [](const char* path) { ASSERT_EQ(mkfifo(path, 0666), 0); },
+         "File::Exists: thing is not a regular file; taken as missing.\n"},
+        {"unreadable", [](const char* path) {
+             files_test::WriteBytes(path, {'1'});
+             ASSERT_EQ(chmod(path, 0), 0);
+         },
+         "File::Exists: thing exists but cannot be read (Permission denied); taken as missing.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0); // the child's user looks inside
+        debugLog.OpenLog("debug.txt");
+        c.make("thing");
+        const int exitCode = InChildProcess([] {
+            File file;
+            return file.Open("thing", FILE_READ | RANDOM) == FILE_NOTEXIST && file.flags == FILE_NOTOPEN &&
+                   file.Exists("thing") == FILE_NOTEXIST;
+        });
+        EXPECT_EQ(exitCode, 0);
+        const std::string why = c.why;
+        EXPECT_EQ(folder.Read("debug.txt"), (why.empty() ? "" : why + "  ") + NOT_FOR_READ + "  " + (why.empty() ? "" : why + "  "));
+    }
 }
 
 struct FatalOpen {

@@ -219,6 +219,19 @@ void playFrame()
         Frame(2);
         CheckPicture(2);
         Zelvo.Quit();
+    } else if (scenario == "text") {
+        // Whole frames with (empty) text between the unlock and the presentation.
+        const bool locked = Zelvo.ViewLock();
+        if (locked) {
+            DrawPattern(frames);
+            Zelvo.ViewUnlock();
+        }
+        const int32_t text = Zelvo.DrawText(10, 10, "");
+        const int32_t shown = Zelvo.ViewUpdate();
+        printf("frame %d lock %d text %d update %d status %d boxes %d\n", frames, locked ? 1 : 0, text, shown,
+               Zelvo.status, static_cast<int>(testing::MessageBoxes().size()));
+        CheckPicture(frames);
+        if (frames == 4) Zelvo.Quit();
     } else if (scenario == "close") {
         Frame(frames);
         if (frames == 2) PostMessageA(Zelvo.window, WM_CLOSE, 0, 0);

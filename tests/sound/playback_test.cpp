@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <engine/debug_log.h>
 #include <platform/testing.h>
 
 #include "support/scratch_folder.h"
@@ -285,27 +286,35 @@ TEST_F(Playback, LockFailuresAfterTheRetriesAreReportedByTheirResult)
         int32_t status;
         int locks;
         const char* errorLine;
+        const char* cause; // what the report's debug.txt line adds
     };
     const Case cases[] = {
-        {"IDirectSoundBuffer::Lock=DSERR_BUFFERLOST", SOUNDLOST_FAIL, 11, "Error: SOUNDLOST_FAIL (Direct Sound buffer was lost."},
-        {"IDirectSoundBuffer::Lock=DSERR_INVALIDCALL", SOUNDINVALID_FAIL, 1, "Error: SOUNDINVALID_FAIL (Direct Sound Invalid Call."},
-        {"IDirectSoundBuffer::Lock=E_INVALIDARG", SOUNDPARAM_FAIL, 1, "Error: SOUNDPARAM_FAIL (Direct Sound Invalid Parameter."},
-        {"IDirectSoundBuffer::Lock=DSERR_PRIOLEVELNEEDED", SOUNDPRIORITY_FAIL, 1, "Error: SOUNDPARAM_FAIL (Direct Sound needs Priority Level"},
-        // Any other failure leaves the status and reports what it holds.
-        {"IDirectSoundBuffer::Lock=DSERR_GENERIC", INIT_OK, 1, "Error: UNREGISTERED"},
+        {"IDirectSoundBuffer::Lock=DSERR_BUFFERLOST", SOUNDLOST_FAIL, 11, "Error: SOUNDLOST_FAIL (Direct Sound buffer was lost.",
+         "IDirectSoundBuffer::Lock gave 0x88780096"},
+        {"IDirectSoundBuffer::Lock=DSERR_INVALIDCALL", SOUNDINVALID_FAIL, 1, "Error: SOUNDINVALID_FAIL (Direct Sound Invalid Call.",
+         "IDirectSoundBuffer::Lock gave 0x88780032"},
+        {"IDirectSoundBuffer::Lock=E_INVALIDARG", SOUNDPARAM_FAIL, 1, "Error: SOUNDPARAM_FAIL (Direct Sound Invalid Parameter.",
+         "IDirectSoundBuffer::Lock gave 0x80070057: DirectX: One or more of the parameters passed to the function are incorrect."},
+        {"IDirectSoundBuffer::Lock=DSERR_PRIOLEVELNEEDED", SOUNDPRIORITY_FAIL, 1, "Error: SOUNDPARAM_FAIL (Direct Sound needs Priority Level",
+         "IDirectSoundBuffer::Lock gave 0x88780046"},
+        // Any other failure has a code of its own, not the one an earlier report left.
+        {"IDirectSoundBuffer::Lock=DSERR_GENERIC", SOUNDLOCK_FAIL, 1, "Error: UNREGISTERED",
+         "IDirectSoundBuffer::Lock gave 0x80004005: DirectX: Generic failure."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.plan);
         zelvo::testing::ResetDesktop();
         ReleaseSoundList();
         ASSERT_EQ(DirectSoundCreate(nullptr, &Zelvo.directSound, nullptr), DS_OK);
-        Zelvo.status = INIT_OK;
+        Zelvo.status = SOUNDMATCH_FAILED; // as an earlier report left it
+        debugLog.OpenLog("debug.txt");
         SoundX sound;
         Fill(sound, 44100, 16, 1, 100);
         ASSERT_TRUE(zelvo::testing::SetFaultPlan(c.plan));
         Zelvo.SoundPlay(&sound, 0);
         EXPECT_EQ(Zelvo.status, c.status);
         EXPECT_EQ(ReportedErrorLines(), std::vector<std::string>{c.errorLine});
+        EXPECT_EQ(folder.Read("debug.txt"), "Zelvo " + std::string(c.errorLine) + " [" + c.cause + "]\n  ");
         EXPECT_EQ(zelvo::testing::CallCount("IDirectSoundBuffer::Lock"), c.locks);
         EXPECT_EQ(zelvo::testing::CallCount("IDirectSoundBuffer::Restore"), c.locks - 1);
         EXPECT_EQ(zelvo::testing::CallCount("IDirectSoundBuffer::Unlock"), 0);
@@ -366,17 +375,37 @@ TEST_F(Playback, ASoundPlayedWithoutDirectSoundGetsNoBufferAndOneReport)
     EXPECT_EQ(Zelvo.soundBuffers[0], nullptr);
 }
 
-TEST_F(Playback, CapabilitiesThatCannotBeReadAreReportedAndTheUploadGoesOn)
+TEST_F(Playback, CapabilitiesThatCannotBeReadAreOneReportAndTheNextPlayUploads)
 {
+    debugLog.OpenLog("debug.txt");
     SoundX sound;
     Fill(sound, 44100, 16, 1, 100);
     ASSERT_TRUE(zelvo::testing::SetFaultPlan("IDirectSoundBuffer::GetCaps#1=DSERR_GENERIC"));
     Zelvo.SoundPlay(&sound, 0);
-    // Without the capabilities the buffer's length reads as 0: no frames, and a lock of 0 bytes.
-    EXPECT_EQ(ReportedErrorLines(),
-              (std::vector<std::string>{"Error: SOUNDCAPS_FAILED (Unable to get Sound Buffer Capabilities.", BUFLEN,
-                                        "Error: SOUNDPARAM_FAIL (Direct Sound Invalid Parameter."}));
-    EXPECT_EQ(Zelvo.status, SOUNDPARAM_FAIL);
+    // Without the buffer's length there is nothing to compare or lock.
+    EXPECT_EQ(ReportedErrorLines(), std::vector<std::string>{"Error: SOUNDCAPS_FAILED (Unable to get Sound Buffer Capabilities."});
+    EXPECT_EQ(Zelvo.status, SOUNDCAPS_FAILED);
+    EXPECT_EQ(folder.Read("debug.txt"), "Zelvo Error: SOUNDCAPS_FAILED (Unable to get Sound Buffer Capabilities. "
+                                        "[IDirectSoundBuffer::GetCaps gave 0x80004005: DirectX: Generic failure.]\n  ");
+    EXPECT_EQ(zelvo::testing::CallCount("IDirectSoundBuffer::Lock"), 0);
+    EXPECT_TRUE(sound.dirty);
+
+    Zelvo.SoundPlay(&sound, 0);
+    EXPECT_EQ(zelvo::testing::MessageBoxes().size(), 1u);
+    EXPECT_FALSE(sound.dirty);
+    EXPECT_EQ(PullAudio(1)[0], Sample16(sound, 0));
+}
+
+TEST_F(Playback, AFailedUnlockOfTheSoundBufferIsLoggedWithItsResult)
+{
+    debugLog.OpenLog("debug.txt");
+    SoundX sound;
+    Fill(sound, 44100, 16, 1, 100);
+    ASSERT_TRUE(zelvo::testing::SetFaultPlan("IDirectSoundBuffer::Unlock#1=DSERR_GENERIC"));
+    Zelvo.SoundPlay(&sound, 0);
+    EXPECT_TRUE(zelvo::testing::MessageBoxes().empty());
+    EXPECT_EQ(folder.Read("debug.txt"), "RerEV::SoundUpload: Unable to unlock the sound buffer. [IDirectSoundBuffer::Unlock "
+                                        "gave 0x80004005: DirectX: Generic failure.]\n  ");
 }
 
 } // namespace

@@ -6,11 +6,16 @@
 # make test-windows  installs mingw-w64 and Wine, cross-builds for Windows (x86_64 and i686)
 #                    against the system's own headers, and runs the x86_64 build's tests under
 #                    Wine (Xvfb, no sound card needed)
+# make web       installs Emscripten and builds the games as web pages into build/web/
+# make run-web   serves build/web/ on 127.0.0.1 (WEB_PORT, 8080) and prints the address
+# make test-web  the wasm unit tests under node, then the pages in headless Chromium beside
+#                the Linux build of the same games
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
 .PHONY: run test bench fuzz deps build build-asan test-windows deps-windows build-windows clean
+.PHONY: deps-web web run-web test-web
 
 deps:
 	@scripts/install-deps
@@ -64,6 +69,25 @@ build-windows: deps-windows
 
 test-windows: build-windows
 	ctest --preset windows
+
+WEB_PORT ?= 8080
+# Emscripten's tools find their node modules (acorn) there on Debian.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+
+deps-web:
+	@scripts/install-deps --web
+
+web: deps-web
+	$(WEB_ENV) cmake --preset web >/dev/null
+	$(WEB_ENV) cmake --build --preset web -j $(JOBS)
+
+run-web: web
+	node tests/web/serve.mjs build/web $(WEB_PORT)
+
+# The browser tests compare each page with the Linux build's program of the same source.
+test-web: web build
+	$(WEB_ENV) ctest --preset web
+	cd tests/web && node --test --test-concurrency=1
 
 clean:
 	rm -rf build

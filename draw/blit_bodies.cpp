@@ -2,7 +2,9 @@
 #include "blit.h"
 #include "blit_rules.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+// WebAssembly builds with -msse2 -msimd128 take the same SSE2 bodies: Emscripten maps the SSE2
+// intrinsics onto wasm SIMD.
+#if defined(__x86_64__) || defined(__i386__) || (defined(__EMSCRIPTEN__) && defined(__SSE2__))
 #define ZELVO_X86 1
 #include "blit_sse2_rows.h"
 #else
@@ -30,7 +32,7 @@ bool BodiesSupported(Bodies bodies)
     switch (bodies) {
     case Bodies::SCALAR: return true;
 #if ZELVO_X86
-    case Bodies::SSE2: return true; // part of every x86-64 processor
+    case Bodies::SSE2: return true; // part of every x86-64 processor (and of a -msimd128 wasm build)
     case Bodies::AVX2:
 #if defined(__x86_64__)
         __builtin_cpu_init();

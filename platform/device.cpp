@@ -16,9 +16,16 @@ Device* chosen = nullptr;
 
 Device* ChooseDevice()
 {
-    Device* const headless = &HeadlessDevice();
     const char* setting = getenv("ZELVO_DEVICE");
     const std::string wanted = setting ? setting : "";
+#ifdef __EMSCRIPTEN__
+    // In a web page the page is the display (and there are no threads for the headless
+    // device's audio).
+    if (!wanted.empty() && wanted != "web")
+        fprintf(stderr, "zelvo: ZELVO_DEVICE=%s ignored: a web page has the web device only\n", setting);
+    return OpenWebDevice();
+#else
+    Device* const headless = &HeadlessDevice();
     if (wanted == "headless") return headless;
     if (wanted.empty() || wanted == "sdl") {
         if (Device* sdl = OpenSdlDevice()) return sdl;
@@ -27,6 +34,7 @@ Device* ChooseDevice()
     }
     fprintf(stderr, "zelvo: ZELVO_DEVICE=%s is not a device (sdl or headless); running headless\n", setting);
     return headless;
+#endif
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // its message boxes. One device serves the process, chosen by ZELVO_DEVICE:
 //   platform/headless/  no display: message boxes on standard error, pictures kept in memory
 //   platform/sdl/       a real window, input, audio and message boxes through SDL2
+//   platform/web/       a web page (Emscripten): canvas, page input, Web Audio, page dialogs
 // A new device is a folder of its own beside them with one class implementing Device whole;
 // what devices share (a kept picture per window, a thread that pulls the mixer in real time,
 // the message box line) is in device_kit.h, for use, not for inheriting. platform/README.md
@@ -95,6 +96,9 @@ Device& HeadlessDevice();
 
 // The SDL device, or null when SDL cannot open a display here.
 Device* OpenSdlDevice();
+
+// The web device (platform/web): the page's canvas, input, Web Audio and dialogs.
+Device* OpenWebDevice();
 
 } // namespace zelvo::platform
 

@@ -3,7 +3,9 @@
 #include "faults.h"
 #include "surfaces.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -63,6 +65,11 @@ FontFile& TheFontFile()
 // own that is released again: the lookup happens once, and nothing of it stays behind.
 std::string FindDefaultFontFile()
 {
+#ifdef __EMSCRIPTEN__
+    // A web page has no font configuration: the web build preloads the same font file into
+    // the module's file system (cmake/web.cmake).
+    return ZELVO_WEB_FONT_FILE;
+#else
     std::string found;
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) return found;
@@ -80,6 +87,7 @@ std::string FindDefaultFontFile()
     }
     FcConfigDestroy(config);
     return found;
+#endif
 }
 
 void CloseFont(FontFile& font)

@@ -18,5 +18,11 @@ int main(int argc, char** argv)
         commandLine += argv[i];
     }
     static HINSTANCE__ instance;
-    return WinMain(&instance, nullptr, commandLine.data(), SW_SHOWDEFAULT);
+    const int status = WinMain(&instance, nullptr, commandLine.data(), SW_SHOWDEFAULT);
+#ifdef __EMSCRIPTEN__
+    // In a web page WinMain returns from a stack that ASYNCIFY rewound, after the page's first
+    // call of main has long returned: only exit() ends the program with its status.
+    exit(status);
+#endif
+    return status;
 }

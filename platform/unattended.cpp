@@ -18,7 +18,8 @@ namespace {
 // However it ends: the unattended end of ZELVO_FRAMES, the game's own Quit, a closed window.
 bool UnattendedWithoutDisplay()
 {
-    return strcmp(CurrentDevice().Name(), "headless") == 0;
+    // A web page is read by its tests the same way: the page shows the same lines.
+    return strcmp(CurrentDevice().Name(), "headless") == 0 || strcmp(CurrentDevice().Name(), "web") == 0;
 }
 
 } // namespace

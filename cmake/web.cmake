@@ -1,0 +1,87 @@
+# The web build (Emscripten, preset `web`): the engine and the web device compiled to
+# WebAssembly, each game a page (NAME.html, NAME.js, NAME.wasm, NAME.data with its files)
+# in build/web/. FreeType and zlib come from third_party/, built here from source.
+#
+# Every target of the build gets wasm SIMD with the SSE2 intrinsics mapped onto it (the
+# blitters' SSE2 bodies) and bulk memory (memset and memcpy as single instructions).
+add_compile_options(-msimd128 -msse2 -mbulk-memory)
+
+add_subdirectory(${ZELVO_ROOT}/third_party ${CMAKE_BINARY_DIR}/third_party)
+
+# The font the Linux build finds through fontconfig ("DejaVu Sans:style=Bold"), preloaded into
+# every page at this path.
+set(ZELVO_WEB_FONT_SOURCE /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf CACHE FILEPATH
+    "Font file preloaded into web pages for text output (fonts-dejavu-core)")
+set(ZELVO_WEB_FONT_FILE /zelvo/DejaVuSans-Bold.ttf)
+
+file(GLOB ZELVO_PLATFORM_SOURCES CONFIGURE_DEPENDS
+  ${ZELVO_ROOT}/platform/*.cpp
+  ${ZELVO_ROOT}/platform/headless/*.cpp
+  ${ZELVO_ROOT}/platform/web/*.cpp)
+# No libpng here: platform/web has its own ZELVO_SCREENSHOT answer.
+list(REMOVE_ITEM ZELVO_PLATFORM_SOURCES ${ZELVO_ROOT}/platform/main.cpp ${ZELVO_ROOT}/platform/screenshot.cpp)
+add_library(zelvo_platform STATIC ${ZELVO_PLATFORM_SOURCES})
+target_include_directories(zelvo_platform PUBLIC ${ZELVO_ROOT}/platform/include PRIVATE ${ZELVO_ROOT})
+target_compile_definitions(zelvo_platform PRIVATE ZELVO_WEB_FONT_FILE="${ZELVO_WEB_FONT_FILE}")
+target_link_libraries(zelvo_platform PRIVATE zelvo_warnings zelvo_freetype)
+set_target_properties(zelvo_platform PROPERTIES CXX_STANDARD 17)
+
+# What every page links with: the yield of PeekMessageA to the browser (ASYNCIFY), a growing
+# heap, the exit handlers run at the end (debug.txt closed, the exit code reported), the file
+# system with the font, and our page around the module.
+set(ZELVO_WEB_SHELL ${ZELVO_ROOT}/platform/web/shell.html)
+set(ZELVO_WEB_LINK_OPTIONS
+  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+  -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
+  -sEXPORTED_RUNTIME_METHODS=FS,ENV,callMain
+  -sMINIFY_HTML=0
+  "SHELL:--shell-file ${ZELVO_WEB_SHELL}"
+  "SHELL:--preload-file ${ZELVO_WEB_FONT_SOURCE}@${ZELVO_WEB_FONT_FILE}")
+
+# zelvo_web_page(TARGET [FILES file ...]): makes TARGET a page in build/web/, with FILES
+# preloaded into the module's working folder under their own names (a game loads them by
+# relative name, as from its folder on Linux).
+function(zelvo_web_page target)
+  cmake_parse_arguments(PAGE "" "" "FILES" ${ARGN})
+  set(options ${ZELVO_WEB_LINK_OPTIONS})
+  foreach(file ${PAGE_FILES})
+    get_filename_component(name ${file} NAME)
+    list(APPEND options "SHELL:--preload-file ${file}@/${name}")
+  endforeach()
+  target_link_options(${target} PRIVATE ${options})
+  set_target_properties(${target} PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${ZELVO_WEB_PAGES_DIR}
+    LINK_DEPENDS "${ZELVO_WEB_SHELL};${PAGE_FILES}")
+endfunction()
+
+if(NOT ZELVO_WEB_PAGES_DIR)
+  set(ZELVO_WEB_PAGES_DIR ${CMAKE_BINARY_DIR}/..)
+endif()
+get_filename_component(ZELVO_WEB_PAGES_DIR ${ZELVO_WEB_PAGES_DIR} ABSOLUTE)
+
+# After every folder is read: each game of demo/ is a page, with the images and sounds of its
+# folder (and of an assets/ folder in it) preloaded. Host tools such as sprite makers are not.
+function(zelvo_web_pages_of_demos)
+  file(GLOB demo_dirs LIST_DIRECTORIES true ${ZELVO_ROOT}/demo/*)
+  set(index "")
+  foreach(dir ${demo_dirs})
+    if(NOT IS_DIRECTORY ${dir})
+      continue()
+    endif()
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    file(GLOB assets ${dir}/*.tif ${dir}/*.wav ${dir}/assets/*)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      get_target_property(libs ${target} LINK_LIBRARIES)
+      if(type STREQUAL "EXECUTABLE" AND "zelvo" IN_LIST libs)
+        zelvo_web_page(${target} FILES ${assets})
+        string(APPEND index "<li><a href=\"${target}.html\">${target}</a></li>\n")
+      else()
+        set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+      endif()
+    endforeach()
+  endforeach()
+  file(WRITE ${ZELVO_WEB_PAGES_DIR}/index.html
+    "<!doctype html>\n<meta charset=\"utf-8\">\n<title>Zelvo games</title>\n<h1>Zelvo games</h1>\n<ul>\n${index}</ul>\n")
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zelvo_web_pages_of_demos)

@@ -1,0 +1,273 @@
+// The web device: the game runs in a web page (Emscripten). The main window's client area is
+// the page's canvas, the user's keys and mouse come from the page's listeners, sounds play
+// through Web Audio, and message boxes are a dialog in the page. The page around the module
+// is platform/web/shell.html; what this file asks of it is its Module.zelvo object.
+//
+// The game keeps its own loop (WinMain calling PeekMessageA): the module is built with
+// ASYNCIFY, and PeekMessageA hands the browser its turn once after every frame, waiting for the
+// next animation frame, or with ZELVO_FRAMES (unattended runs, benchmarks) only for the
+// browser's pending work. Only then does the page show the canvas and gather input.
+//
+// Presentation converts the window's 16-bit picture to RGBA in the module's memory, each
+// channel widened by repeating its top bits (as ZELVO_SCREENSHOT's PNG files), and the page
+// puts it on the canvas as it is.
+//
+// Sound: the mixer is pulled on the main thread, once a loop turn, to keep about a tenth of a
+// second queued in the page's AudioWorklet. Until the page may play sound (browsers wait for
+// the user's first key or click) the mixer is pulled in real time and nothing is heard, as on
+// the headless device.
+//
+// What it leaves out: windows other than the main one are not shown; full screen shows the
+// picture on the same canvas at the mode's size (the page cannot take the screen without the
+// user's gesture).
+#include <platform/desktop.h>
+#include <platform/device.h>
+#include <platform/device_kit.h>
+#include <platform/mixer.h>
+
+#include "web_input.h"
+
+#include <emscripten.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace zelvo::platform {
+
+namespace {
+
+// The browser's turn: the next animation frame, or at once when the page says so.
+EM_ASYNC_JS(void, zelvo_web_yield, (), { await Module.zelvo.nextTurn(); });
+
+EM_ASYNC_JS(void, zelvo_web_message_box, (const char* caption, const char* text), {
+    await Module.zelvo.messageBox(UTF8ToString(caption), UTF8ToString(text));
+});
+
+// Takes the page's oldest input event into `ints` and `code`; 0 when there is none.
+EM_JS(int, zelvo_web_next_event, (int* ints, char* code, int codeSize), {
+    const e = Module.zelvo.events.shift();
+    if (!e) return 0;
+    const types = {keydown: 1, keyup: 2, mousemove: 3, mousedown: 4, mouseup: 5, wheel: 6, blur: 7, focus: 8};
+    const values = [e.repeat | 0, e.ch | 0, e.x | 0, e.y | 0, e.button | 0, e.buttons | 0, e.mods | 0, e.delta | 0];
+    for (let i = 0; i < values.length; ++i) HEAP32[(ints >> 2) + i] = values[i];
+    stringToUTF8(e.code || "", code, codeSize);
+    return types[e.type] || -1;
+});
+
+EM_JS(void, zelvo_web_size_canvas, (int width, int height, int scale), {
+    Module.zelvo.sizeCanvas(width, height, scale);
+});
+
+EM_JS(void, zelvo_web_put_picture, (const void* rgba, int width, int height), {
+    const z = Module.zelvo;
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    z.context.putImageData(new ImageData(bytes, width, height), 0, 0);
+});
+
+EM_JS(void, zelvo_web_open_audio, (int rate), { Module.zelvo.openAudio(rate); });
+EM_JS(void, zelvo_web_close_audio, (), { Module.zelvo.closeAudio(); });
+EM_JS(int, zelvo_web_audio_running, (), { return Module.zelvo.audioRunning() ? 1 : 0; });
+EM_JS(double, zelvo_web_audio_played, (), { return Module.zelvo.audioFramesPlayed; });
+EM_JS(void, zelvo_web_audio_send, (const int16_t* samples, int count), {
+    Module.zelvo.audio.node.port.postMessage(HEAP16.slice(samples >> 1, (samples >> 1) + count));
+});
+
+int ScaleSetting()
+{
+    const char* setting = getenv("ZELVO_SCALE");
+    if (!setting || !*setting) return 1;
+    const int scale = atoi(setting);
+    if (scale >= 1 && scale <= 16) return scale;
+    fprintf(stderr, "zelvo: ZELVO_SCALE=%s ignored (expected a whole number from 1 to 16)\n", setting);
+    return 1;
+}
+
+// A 16-bit channel widened to 8 bits by repeating its top bits: 0 stays 0, full gives 255.
+inline uint32_t Widen5(uint32_t v) { return (v << 3) | (v >> 2); }
+inline uint32_t Widen6(uint32_t v) { return (v << 2) | (v >> 4); }
+
+void ToRgba(const Picture& picture, uint32_t* out)
+{
+    for (int y = 0; y < picture.height; ++y) {
+        const uint16_t* row = reinterpret_cast<const uint16_t*>(picture.pixels + static_cast<size_t>(y) * picture.pitchBytes);
+        uint32_t* to = out + static_cast<size_t>(y) * picture.width;
+        if (picture.rgb555) {
+            for (int x = 0; x < picture.width; ++x) {
+                const uint32_t p = row[x];
+                to[x] = Widen5((p >> 10) & 31) | Widen5((p >> 5) & 31) << 8 | Widen5(p & 31) << 16 | 0xFF000000u;
+            }
+        } else {
+            for (int x = 0; x < picture.width; ++x) {
+                const uint32_t p = row[x];
+                to[x] = Widen5(p >> 11) | Widen6((p >> 5) & 63) << 8 | Widen5(p & 31) << 16 | 0xFF000000u;
+            }
+        }
+    }
+}
+
+EM_JS(void, zelvo_web_set_title, (const char* title), { document.title = UTF8ToString(title); });
+
+class WebDevice final : public Device {
+public:
+    const char* Name() const override { return "web"; }
+
+    // The page has no desktop of its own: the virtual desktop keeps its default mode, as
+    // without a display on Linux, so a game starts as it would there.
+    bool DisplaySize(int*, int*) override { return false; }
+
+    void ShowMessageBox(const char* caption, const char* text) override
+    {
+        // The line on standard error too, so the page's output tells what the box said.
+        WriteMessageBoxLine(caption, text);
+        zelvo_web_message_box(caption, text);
+    }
+
+    void PollEvents() override
+    {
+        // The browser's turn, once after every loop turn that found no message (a frame).
+        Desktop& desktop = TheDesktop();
+        if (desktop.emptyPolls != yieldedAtPolls_) {
+            yieldedAtPolls_ = desktop.emptyPolls;
+            zelvo_web_yield();
+        }
+        PumpAudio();
+        const HWND main = desktop.MainWindow();
+        WebEvent event;
+        int ints[8];
+        while ((event.type = zelvo_web_next_event(ints, event.code, sizeof event.code)) != 0) {
+            if (!main || !desktop.Find(main)) continue;
+            event.repeat = ints[0];
+            event.character = ints[1];
+            event.x = ints[2];
+            event.y = ints[3];
+            event.button = ints[4];
+            event.buttons = ints[5];
+            event.modifiers = ints[6];
+            event.wheelDelta = ints[7];
+            PostWebEvent(event, main);
+        }
+    }
+
+    void WindowChanged(HWND handle) override
+    {
+        if (handle != TheDesktop().MainWindow()) return;
+        Window* window = TheDesktop().Find(handle);
+        if (!window || !window->visible) return;
+        const RECT client = window->Client();
+        const int width = client.right - client.left;
+        const int height = client.bottom - client.top;
+        if (width > 0 && height > 0 && !fullScreen_) zelvo_web_size_canvas(width, height, scale_);
+    }
+
+    void WindowDestroyed(HWND) override {}
+
+    // The main window's caption is the page's title.
+    void WindowTextChanged(HWND handle) override
+    {
+        if (handle != TheDesktop().MainWindow()) return;
+        char title[256] = {};
+        if (GetWindowTextA(handle, title, sizeof title) > 0) zelvo_web_set_title(title);
+    }
+
+    void PresentWindow(HWND handle, const Picture& picture, bool fullScreen) override
+    {
+        if (handle != TheDesktop().MainWindow() || picture.width <= 0 || picture.height <= 0) return;
+        if (fullScreen != fullScreen_ || width_ != picture.width || height_ != picture.height) {
+            fullScreen_ = fullScreen;
+            width_ = picture.width;
+            height_ = picture.height;
+            zelvo_web_size_canvas(picture.width, picture.height, fullScreen ? 1 : scale_);
+        }
+        rgba_.resize(static_cast<size_t>(picture.width) * picture.height);
+        ToRgba(picture, rgba_.data());
+        zelvo_web_put_picture(rgba_.data(), picture.width, picture.height);
+    }
+
+    // Every frame goes through the screen's memory and PresentWindow: the canvas has no
+    // 16-bit memory of its own.
+    uint8_t* WindowBuffer(HWND, int, int, bool, int*) override { return nullptr; }
+    void ShowWindowBuffer(HWND) override {}
+    bool WindowBufferReadElsewhere() const override { return false; }
+
+    void OpenAudio() override
+    {
+        if (audioOpen_ || TheMixer().ByHand()) return;
+        audioOpen_ = true;
+        clockStart_ = Clock::now();
+        clockMixed_ = 0;
+        zelvo_web_open_audio(AUDIO_RATE);
+    }
+
+    void CloseAudio() override
+    {
+        if (!audioOpen_) return;
+        audioOpen_ = false;
+        feeding_ = false;
+        zelvo_web_close_audio();
+    }
+
+    void Shutdown() override { CloseAudio(); }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr int64_t QUEUED_FRAMES = AUDIO_RATE / 10;
+
+    void PumpAudio()
+    {
+        if (!audioOpen_) return;
+        int16_t block[AUDIO_DEVICE_FRAMES * AUDIO_CHANNELS];
+        if (zelvo_web_audio_running()) {
+            const int64_t played = static_cast<int64_t>(zelvo_web_audio_played());
+            if (!feeding_) {
+                feeding_ = true;
+                sent_ = played;
+            }
+            while (sent_ - played < QUEUED_FRAMES) {
+                const int frames = static_cast<int>(std::min<int64_t>(QUEUED_FRAMES - (sent_ - played), AUDIO_DEVICE_FRAMES));
+                TheMixer().MixForDevice(block, frames);
+                zelvo_web_audio_send(block, frames * AUDIO_CHANNELS);
+                sent_ += frames;
+            }
+            return;
+        }
+        if (feeding_) {
+            // Sound stopped (the page was hidden, or the context closed): time goes on unheard.
+            feeding_ = false;
+            clockStart_ = Clock::now();
+            clockMixed_ = 0;
+        }
+        const int64_t elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - clockStart_).count();
+        const int64_t due = elapsed * AUDIO_RATE / 1000000;
+        while (clockMixed_ < due) {
+            const int frames = static_cast<int>(std::min<int64_t>(due - clockMixed_, AUDIO_DEVICE_FRAMES));
+            TheMixer().MixForDevice(block, frames);
+            clockMixed_ += frames;
+        }
+    }
+
+    int scale_ = ScaleSetting();
+    int yieldedAtPolls_ = -1;
+    bool fullScreen_ = false;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint32_t> rgba_;
+
+    bool audioOpen_ = false;
+    bool feeding_ = false;
+    int64_t sent_ = 0;
+    Clock::time_point clockStart_;
+    int64_t clockMixed_ = 0;
+};
+
+} // namespace
+
+Device* OpenWebDevice()
+{
+    // Never destroyed: the device is still needed by the exit handlers.
+    static WebDevice* const device = new WebDevice;
+    return device;
+}
+
+} // namespace zelvo::platform

@@ -1,0 +1,84 @@
+// What the web tests share: a small HTTP server on 127.0.0.1 for build/web (started by the
+// test, on a port of its own), headless Chromium driven through DevTools (puppeteer-core),
+// and the Linux build's programs run for the same game, to compare with.
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const sourceDir = path.resolve(here, '..', '..');
+export const pagesDir = process.env.ZELVO_WEB_PAGES || path.join(sourceDir, 'build', 'web');
+export const linuxBinDir = process.env.ZELVO_LINUX_BIN || path.join(sourceDir, 'build', 'default', 'bin');
+const chromium = process.env.ZELVO_CHROMIUM || '/usr/lib/chromium/chromium';
+
+export {serve} from './serve.mjs';
+
+export async function launchBrowser() {
+  const args = ['--headless=new', '--autoplay-policy=no-user-gesture-required', '--mute-audio',
+                '--disable-gpu', '--no-first-run', '--no-default-browser-check'];
+  // Chromium's sandbox refuses to start as root; a user's run keeps it.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({executablePath: chromium, headless: true, args: args,
+                           userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'zelvo-chromium-'))});
+}
+
+// Opens a game's page with its settings; the page's output lines are collected in `lines`.
+export async function openGame(browser, server, name, settings = {}) {
+  const page = await browser.newPage();
+  const lines = [];
+  page.on('console', message => lines.push(message.text()));
+  page.on('pageerror', error => lines.push('page error: ' + error.message));
+  const query = new URLSearchParams(settings).toString();
+  await page.goto(`${server.url}/${name}.html${query ? '?' + query : ''}`, {waitUntil: 'load'});
+  return {page, lines};
+}
+
+// Waits for the game to end; its exit code.
+export async function exitCode(page, timeoutMs = 120000) {
+  await page.waitForFunction(() => window.zelvo && window.zelvo.exitCode !== null, {timeout: timeoutMs, polling: 50});
+  return page.evaluate(() => window.zelvo.exitCode);
+}
+
+// The canvas's pixels as RGBA bytes, with its size.
+export async function canvasPixels(page) {
+  const {width, height, data} = await page.evaluate(() => {
+    const canvas = window.zelvo.canvas;
+    const image = window.zelvo.context.getImageData(0, 0, canvas.width, canvas.height);
+    return {width: canvas.width, height: canvas.height, data: Array.from(image.data)};
+  });
+  return {width, height, data: Uint8Array.from(data)};
+}
+
+// Runs a program of the Linux build headless in a scratch folder; {status, stdout, stderr, dir}.
+export function runLinux(program, env = {}, files = []) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvo-linux-'));
+  for (const file of files) fs.copyFileSync(file, path.join(dir, path.basename(file)));
+  const result = spawnSync(path.join(linuxBinDir, program), [], {
+    cwd: dir, encoding: 'latin1', timeout: 120000,
+    env: {...process.env, ZELVO_DEVICE: 'headless', DISPLAY: '', WAYLAND_DISPLAY: '', ...env},
+  });
+  return {status: result.status, stdout: result.stdout, stderr: result.stderr, dir};
+}
+
+// The page's dialog while a message box is up: {caption, text}, or null.
+export async function openDialog(page) {
+  return page.evaluate(() => {
+    const dialog = document.getElementById('dialog');
+    if (!dialog.open) return null;
+    return {caption: document.getElementById('dialog-caption').textContent,
+            text: document.getElementById('dialog-text').textContent};
+  });
+}
+
+export async function debugText(page) {
+  return page.evaluate(() => window.zelvo.debugText());
+}
+
+// The message box line that the headless device writes on standard error, as {caption, text}.
+export function messageBoxOf(stderr) {
+  const match = /^zelvo: message box "([^"]*)": (.*)$/m.exec(stderr);
+  return match ? {caption: match[1], text: match[2].replace(/\\n/g, '\n')} : null;
+}

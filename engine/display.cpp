@@ -17,22 +17,22 @@ constexpr DWORD SURFACE_DESC_SIZE = sizeof(DDSURFACEDESC);
 // What a failed first attempt at the full-screen primary surface leaves in the log.
 const char* CreateSurfaceResultLine(HRESULT result)
 {
-    switch (static_cast<uint32_t>(result)) {
-    case 0x8007000Eu: return "<RerEV::CreateSurface> Out of Memory\n";
-    case 0x80070057u: return "<RerEV::CreateSurface> Invalid Params\n";
-    case 0x8876005Fu: return "<RerEV::CreateSurface> Incompatible Primary\n";
-    case 0x88760064u: return "<RerEV::CreateSurface> Invalid Caps\n";
-    case 0x88760082u: return "<RerEV::CreateSurface> Invalid Object\n";
-    case 0x88760091u: return "<RerEV::CreateSurface> Invalid Pixel Format\n";
-    case 0x887600B4u: return "<RerEV::CreateSurface> No Alpha HW\n";
-    case 0x887600D4u: return "<RerEV::CreateSurface> No Cooperate Level Set\n";
-    case 0x887600E1u: return "<RerEV::CreateSurface> No Exclusive Mode\n";
-    case 0x887600E6u: return "<RerEV::CreateSurface> No Flip HW\n";
-    case 0x88760154u: return "<RerEV::CreateSurface> No Z-Buffer HW\n";
-    case 0x8876017Cu: return "<RerEV::CreateSurface> Out Of Video Memory\n";
-    case 0x88760233u: return "<RerEV::CreateSurface> No Direct Draw HW\n";
-    case 0x88760234u: return "<RerEV::CreateSurface> Primary Surface Already Exists\n";
-    case 0x88760235u: return "<RerEV::CreateSurface> No Emulation\n";
+    switch (result) {
+    case DDERR_OUTOFMEMORY: return "<RerEV::CreateSurface> Out of Memory\n";
+    case DDERR_INVALIDPARAMS: return "<RerEV::CreateSurface> Invalid Params\n";
+    case DDERR_INCOMPATIBLEPRIMARY: return "<RerEV::CreateSurface> Incompatible Primary\n";
+    case DDERR_INVALIDCAPS: return "<RerEV::CreateSurface> Invalid Caps\n";
+    case DDERR_INVALIDOBJECT: return "<RerEV::CreateSurface> Invalid Object\n";
+    case DDERR_INVALIDPIXELFORMAT: return "<RerEV::CreateSurface> Invalid Pixel Format\n";
+    case DDERR_NOALPHAHW: return "<RerEV::CreateSurface> No Alpha HW\n";
+    case DDERR_NOCOOPERATIVELEVELSET: return "<RerEV::CreateSurface> No Cooperate Level Set\n";
+    case DDERR_NOEXCLUSIVEMODE: return "<RerEV::CreateSurface> No Exclusive Mode\n";
+    case DDERR_NOFLIPHW: return "<RerEV::CreateSurface> No Flip HW\n";
+    case DDERR_NOZBUFFERHW: return "<RerEV::CreateSurface> No Z-Buffer HW\n";
+    case DDERR_OUTOFVIDEOMEMORY: return "<RerEV::CreateSurface> Out Of Video Memory\n";
+    case DDERR_NODIRECTDRAWHW: return "<RerEV::CreateSurface> No Direct Draw HW\n";
+    case DDERR_PRIMARYSURFACEALREADYEXISTS: return "<RerEV::CreateSurface> Primary Surface Already Exists\n";
+    case DDERR_NOEMULATION: return "<RerEV::CreateSurface> No Emulation\n";
     default: return nullptr;
     }
 }

@@ -38,12 +38,6 @@ namespace zelvo::platform {
 
 namespace {
 
-#define PLANNED_RESULT(name)                                         \
-    do {                                                             \
-        int64_t planned_ = 0;                                        \
-        if (PlannedFault(name, &planned_)) return static_cast<HRESULT>(planned_); \
-    } while (0)
-
 constexpr HRESULT NO_AGGREGATION = static_cast<HRESULT>(0x80040110u); // CLASS_E_NOAGGREGATION
 constexpr int LARGEST_SURFACE = 16384;
 
@@ -151,12 +145,6 @@ void Event(const std::string& text)
     DirectXEvents().push_back(text);
 }
 
-void CountCall(const char* name)
-{
-    int64_t ignored = 0;
-    PlannedFault(name, &ignored);
-}
-
 void LoseEverySurface()
 {
     for (Surface* surface : LiveSurfaces()) surface->MakeLost();
@@ -234,7 +222,7 @@ void Surface::Changed()
 // releasing the primary destroys both.
 ULONG Surface::Release()
 {
-    CountCall("IDirectDrawSurface::Release");
+    CountCall(Operation::Surface_Release);
     const ULONG left = refs_ > 0 ? --refs_ : 0;
     Event(std::string("Release ") + Label() + " -> " + std::to_string(left));
     if (left > 0 || kind_ == Kind::BackBuffer) {
@@ -254,7 +242,7 @@ ULONG Surface::Release()
 // DDERR_INVALIDRECT. Colour keys are not offered (DDERR_NOCOLORKEY).
 HRESULT Surface::BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE sourceInterface, LPRECT sourceRect, DWORD flags)
 {
-    PLANNED_RESULT("IDirectDrawSurface::BltFast");
+    if (HRESULT planned; Planned(Operation::Surface_BltFast, &planned)) return planned;
     Surface* source = static_cast<Surface*>(sourceInterface);
     if (!source) return DDERR_INVALIDPARAMS;
     if (lost_ || source->lost_) return DDERR_SURFACELOST;
@@ -297,7 +285,7 @@ HRESULT Surface::BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE sourceInterface, 
 // otherwise); the back buffer's picture becomes the screen's and is shown full screen.
 HRESULT Surface::Flip(LPDIRECTDRAWSURFACE target, DWORD)
 {
-    PLANNED_RESULT("IDirectDrawSurface::Flip");
+    if (HRESULT planned; Planned(Operation::Surface_Flip, &planned)) return planned;
     if (kind_ != Kind::Primary || !back_) return DDERR_NOTFLIPPABLE;
     if (target && target != back_) return DDERR_INVALIDPARAMS;
     if (lost_ || back_->lost_) return DDERR_SURFACELOST;
@@ -312,7 +300,7 @@ HRESULT Surface::Flip(LPDIRECTDRAWSURFACE target, DWORD)
 
 HRESULT Surface::GetAttachedSurface(LPDDSCAPS caps, LPDIRECTDRAWSURFACE* attached)
 {
-    PLANNED_RESULT("IDirectDrawSurface::GetAttachedSurface");
+    if (HRESULT planned; Planned(Operation::Surface_GetAttachedSurface, &planned)) return planned;
     if (!caps || !attached) return DDERR_INVALIDPARAMS;
     if (!back_ || !(caps->dwCaps & (DDSCAPS_BACKBUFFER | DDSCAPS_FLIP))) return DDERR_NOTFOUND;
     back_->AddRef();
@@ -324,7 +312,7 @@ HRESULT Surface::GetAttachedSurface(LPDDSCAPS caps, LPDIRECTDRAWSURFACE* attache
 // (SurfaceFromDC); the surface counts as locked until ReleaseDC.
 HRESULT Surface::GetDC(HDC* dc)
 {
-    PLANNED_RESULT("IDirectDrawSurface::GetDC");
+    if (HRESULT planned; Planned(Operation::Surface_GetDC, &planned)) return planned;
     if (!dc) return DDERR_INVALIDPARAMS;
     if (lost_) return DDERR_SURFACELOST;
     if (Busy()) return DDERR_SURFACEBUSY;
@@ -344,7 +332,7 @@ HRESULT Surface::GetPixelFormat(LPDDPIXELFORMAT format)
 // IDirectDrawSurface::GetSurfaceDesc: size, pitch, pixel format and caps; lpSurface is null.
 HRESULT Surface::GetSurfaceDesc(LPDDSURFACEDESC description)
 {
-    PLANNED_RESULT("IDirectDrawSurface::GetSurfaceDesc");
+    if (HRESULT planned; Planned(Operation::Surface_GetSurfaceDesc, &planned)) return planned;
     if (!description || description->dwSize != sizeof(DDSURFACEDESC)) return DDERR_INVALIDPARAMS;
     Describe(description);
     return DD_OK;
@@ -368,7 +356,7 @@ void Surface::Describe(LPDDSURFACEDESC description)
 
 HRESULT Surface::IsLost()
 {
-    PLANNED_RESULT("IDirectDrawSurface::IsLost");
+    if (HRESULT planned; Planned(Operation::Surface_IsLost, &planned)) return planned;
     return lost_ ? DDERR_SURFACELOST : DD_OK;
 }
 
@@ -376,7 +364,7 @@ HRESULT Surface::IsLost()
 // is accepted; nothing is ever still drawing. The pointer stays valid until Unlock.
 HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC description, DWORD, HANDLE event)
 {
-    PLANNED_RESULT("IDirectDrawSurface::Lock");
+    if (HRESULT planned; Planned(Operation::Surface_Lock, &planned)) return planned;
     if (rect || event || !description || description->dwSize != sizeof(DDSURFACEDESC)) return DDERR_INVALIDPARAMS;
     if (lost_) return DDERR_SURFACELOST;
     if (Busy()) return DDERR_SURFACEBUSY;
@@ -390,7 +378,7 @@ HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC description, DWORD, HANDLE ev
 
 HRESULT Surface::ReleaseDC(HDC dc)
 {
-    PLANNED_RESULT("IDirectDrawSurface::ReleaseDC");
+    if (HRESULT planned; Planned(Operation::Surface_ReleaseDC, &planned)) return planned;
     if (!OwnsDC(dc)) return DDERR_NODC;
     dcOut_ = false;
     Changed();
@@ -402,7 +390,7 @@ HRESULT Surface::ReleaseDC(HDC dc)
 // chain's primary restores its back buffer too.
 HRESULT Surface::Restore()
 {
-    PLANNED_RESULT("IDirectDrawSurface::Restore");
+    if (HRESULT planned; Planned(Operation::Surface_Restore, &planned)) return planned;
     if (!owner_) return DDERR_NODIRECTDRAWHW;
     if (kind_ == Kind::Primary && screen_ != TheDesktop().screen) return DDERR_WRONGMODE;
     if (front_ && front_->screen_ != TheDesktop().screen) return DDERR_WRONGMODE;
@@ -415,7 +403,7 @@ HRESULT Surface::Restore()
 // primary surface shows its new picture.
 HRESULT Surface::Unlock(LPVOID)
 {
-    PLANNED_RESULT("IDirectDrawSurface::Unlock");
+    if (HRESULT planned; Planned(Operation::Surface_Unlock, &planned)) return planned;
     if (!locked_) return DDERR_NOTLOCKED;
     locked_ = false;
     ForgetTextsNoLongerShown(&dc_, Memory());
@@ -444,7 +432,7 @@ void DirectDrawObject::LeaveExclusive()
 // comes back) and its surfaces that are still held become lost for good.
 ULONG DirectDrawObject::Release()
 {
-    CountCall("IDirectDraw::Release");
+    CountCall(Operation::DirectDraw_Release);
     const ULONG left = refs_ > 0 ? --refs_ : 0;
     Event("Release DirectDraw -> " + std::to_string(left));
     if (left == 0) {
@@ -459,7 +447,7 @@ ULONG DirectDrawObject::Release()
 // buffer (exclusive full-screen level only), or an off-screen plain surface of a given size.
 HRESULT DirectDrawObject::CreateSurface(LPDDSURFACEDESC description, LPDIRECTDRAWSURFACE* surface, IUnknown* outer)
 {
-    PLANNED_RESULT("IDirectDraw::CreateSurface");
+    if (HRESULT planned; Planned(Operation::DirectDraw_CreateSurface, &planned)) return planned;
     if (!description || !surface || description->dwSize != sizeof(DDSURFACEDESC)) return DDERR_INVALIDPARAMS;
     if (outer) return NO_AGGREGATION;
     if (level_ == 0) return DDERR_NOCOOPERATIVELEVELSET;
@@ -552,7 +540,7 @@ HRESULT DirectDrawObject::RestoreDisplayMode()
 // DDSCL_ALLOWREBOOT, DDSCL_NOWINDOWCHANGES and DDSCL_ALLOWMODEX are accepted and change nothing.
 HRESULT DirectDrawObject::SetCooperativeLevel(HWND window, DWORD flags)
 {
-    PLANNED_RESULT("IDirectDraw::SetCooperativeLevel");
+    if (HRESULT planned; Planned(Operation::DirectDraw_SetCooperativeLevel, &planned)) return planned;
     Desktop& desktop = TheDesktop();
     const bool exclusive = (flags & DDSCL_EXCLUSIVE) != 0;
     const bool fullscreen = (flags & DDSCL_FULLSCREEN) != 0;
@@ -576,7 +564,7 @@ HRESULT DirectDrawObject::SetCooperativeLevel(HWND window, DWORD flags)
 // change are lost.
 HRESULT DirectDrawObject::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel)
 {
-    PLANNED_RESULT("IDirectDraw::SetDisplayMode");
+    if (HRESULT planned; Planned(Operation::DirectDraw_SetDisplayMode, &planned)) return planned;
     Desktop& desktop = TheDesktop();
     if (level_ == 0) return DDERR_NOCOOPERATIVELEVELSET;
     if (!Exclusive()) return DDERR_NOEXCLUSIVEMODE;
@@ -635,7 +623,7 @@ using namespace zelvo::platform;
 // DirectDrawCreate: the default driver (a null GUID) only; no aggregation.
 HRESULT WINAPI DirectDrawCreate(GUID* driver, LPDIRECTDRAW* directDraw, IUnknown* outer)
 {
-    PLANNED_RESULT("DirectDrawCreate");
+    if (HRESULT planned; Planned(Operation::DirectDrawCreate, &planned)) return planned;
     if (!directDraw) return DDERR_INVALIDPARAMS;
     if (driver) return DDERR_INVALIDDIRECTDRAWGUID;
     if (outer) return NO_AGGREGATION;

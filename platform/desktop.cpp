@@ -128,7 +128,7 @@ using namespace zelvo::platform;
 int WINAPI GetSystemMetrics(int index)
 {
     int planned;
-    if (Planned("GetSystemMetrics", &planned)) return planned;
+    if (Planned(Operation::GetSystemMetrics, &planned)) return planned;
     const ScreenMode& mode = TheDesktop().mode;
     switch (index) {
     case SM_CXSCREEN: return mode.width;

@@ -35,8 +35,7 @@ public:
 
     ULONG Release() override
     {
-        int64_t ignored = 0;
-        PlannedFault("IDirectSound::Release", &ignored);
+        CountCall(Operation::DirectSound_Release);
         const ULONG left = refs_ > 0 ? --refs_ : 0;
         DirectXEvents().push_back("Release DirectSound -> " + std::to_string(left));
         if (left == 0) delete this;
@@ -45,8 +44,7 @@ public:
 
     HRESULT SetCooperativeLevel(HWND window, DWORD level) override
     {
-        int64_t planned = 0;
-        if (PlannedFault("IDirectSound::SetCooperativeLevel", &planned)) return static_cast<HRESULT>(planned);
+        if (HRESULT planned; Planned(Operation::DirectSound_SetCooperativeLevel, &planned)) return planned;
         if (!window || !TheDesktop().Find(window)) return DSERR_INVALIDPARAM;
         if (level < DSSCL_NORMAL || level > DSSCL_WRITEPRIMARY) return DSERR_INVALIDPARAM;
         level_ = level;
@@ -69,8 +67,8 @@ private:
 
 HRESULT WINAPI DirectSoundCreate(LPCGUID device, LPDIRECTSOUND* directSound, LPUNKNOWN outer)
 {
-    int64_t planned = 0;
-    if (zelvo::platform::PlannedFault("DirectSoundCreate", &planned)) return static_cast<HRESULT>(planned);
+    using zelvo::platform::Operation;
+    if (HRESULT planned; zelvo::platform::Planned(Operation::DirectSoundCreate, &planned)) return planned;
     if (!directSound) return DSERR_INVALIDPARAM;
     if (device) return DSERR_NODRIVER;
     if (outer) return zelvo::platform::NO_AGGREGATION;

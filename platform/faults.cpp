@@ -1,5 +1,9 @@
 #include "faults.h"
 
+#include <ddraw.h>
+#include <dsound.h>
+#include <windows.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -11,107 +15,69 @@
 namespace zelvo::platform {
 namespace {
 
-// Results a plan may name; values as the platform documents them.
+// Results a plan may name, with the values the platform headers give them.
+#define RESULT(name) {#name, static_cast<int64_t>(name)}
 const std::pair<const char*, int64_t> RESULT_NAMES[] = {
-    {"S_OK", 0},
-    {"DD_OK", 0},
-    {"DS_OK", 0},
-    {"E_NOTIMPL", static_cast<int32_t>(0x80004001u)},
-    {"E_FAIL", static_cast<int32_t>(0x80004005u)},
-    {"E_OUTOFMEMORY", static_cast<int32_t>(0x8007000Eu)},
-    {"E_INVALIDARG", static_cast<int32_t>(0x80070057u)},
-    {"DDERR_GENERIC", static_cast<int32_t>(0x80004005u)},
-    {"DDERR_OUTOFMEMORY", static_cast<int32_t>(0x8007000Eu)},
-    {"DDERR_INVALIDPARAMS", static_cast<int32_t>(0x80070057u)},
-    {"DDERR_INCOMPATIBLEPRIMARY", static_cast<int32_t>(0x8876005Fu)},
-    {"DDERR_INVALIDCAPS", static_cast<int32_t>(0x88760064u)},
-    {"DDERR_INVALIDMODE", static_cast<int32_t>(0x88760078u)},
-    {"DDERR_INVALIDOBJECT", static_cast<int32_t>(0x88760082u)},
-    {"DDERR_INVALIDPIXELFORMAT", static_cast<int32_t>(0x88760091u)},
-    {"DDERR_INVALIDRECT", static_cast<int32_t>(0x88760096u)},
-    {"DDERR_NOALPHAHW", static_cast<int32_t>(0x887600B4u)},
-    {"DDERR_NOCOOPERATIVELEVELSET", static_cast<int32_t>(0x887600D4u)},
-    {"DDERR_NOEXCLUSIVEMODE", static_cast<int32_t>(0x887600E1u)},
-    {"DDERR_NOFLIPHW", static_cast<int32_t>(0x887600E6u)},
-    {"DDERR_NOZBUFFERHW", static_cast<int32_t>(0x88760154u)},
-    {"DDERR_OUTOFVIDEOMEMORY", static_cast<int32_t>(0x8876017Cu)},
-    {"DDERR_SURFACEBUSY", static_cast<int32_t>(0x887601AEu)},
-    {"DDERR_SURFACELOST", static_cast<int32_t>(0x887601C2u)},
-    {"DDERR_WASSTILLDRAWING", static_cast<int32_t>(0x8876021Cu)},
-    {"DDERR_NODIRECTDRAWHW", static_cast<int32_t>(0x88760233u)},
-    {"DDERR_PRIMARYSURFACEALREADYEXISTS", static_cast<int32_t>(0x88760234u)},
-    {"DDERR_NOEMULATION", static_cast<int32_t>(0x88760235u)},
-    {"DDERR_NODC", static_cast<int32_t>(0x8876024Au)},
-    {"DDERR_NOTFOUND", static_cast<int32_t>(0x887600FFu)},
-    {"DDERR_NOTFLIPPABLE", static_cast<int32_t>(0x88760246u)},
-    {"DDERR_NOTLOCKED", static_cast<int32_t>(0x88760248u)},
-    {"DDERR_EXCLUSIVEMODEALREADYSET", static_cast<int32_t>(0x88760245u)},
-    {"DDERR_INVALIDDIRECTDRAWGUID", static_cast<int32_t>(0x88760231u)},
-    {"DDERR_WRONGMODE", static_cast<int32_t>(0x8876024Bu)},
-    {"DDERR_UNSUPPORTED", static_cast<int32_t>(0x80004001u)},
-    {"DSERR_ALLOCATED", static_cast<int32_t>(0x8878000Au)},
-    {"DSERR_CONTROLUNAVAIL", static_cast<int32_t>(0x8878001Eu)},
-    {"DSERR_INVALIDPARAM", static_cast<int32_t>(0x80070057u)},
-    {"DSERR_INVALIDCALL", static_cast<int32_t>(0x88780032u)},
-    {"DSERR_GENERIC", static_cast<int32_t>(0x80004005u)},
-    {"DSERR_PRIOLEVELNEEDED", static_cast<int32_t>(0x88780046u)},
-    {"DSERR_OUTOFMEMORY", static_cast<int32_t>(0x8007000Eu)},
-    {"DSERR_BADFORMAT", static_cast<int32_t>(0x88780064u)},
-    {"DSERR_NODRIVER", static_cast<int32_t>(0x88780078u)},
-    {"DSERR_BUFFERLOST", static_cast<int32_t>(0x88780096u)},
+    RESULT(S_OK),
+    RESULT(DD_OK),
+    RESULT(DS_OK),
+    RESULT(E_NOTIMPL),
+    RESULT(E_FAIL),
+    RESULT(E_OUTOFMEMORY),
+    RESULT(E_INVALIDARG),
+    RESULT(DDERR_GENERIC),
+    RESULT(DDERR_OUTOFMEMORY),
+    RESULT(DDERR_INVALIDPARAMS),
+    RESULT(DDERR_INCOMPATIBLEPRIMARY),
+    RESULT(DDERR_INVALIDCAPS),
+    RESULT(DDERR_INVALIDMODE),
+    RESULT(DDERR_INVALIDOBJECT),
+    RESULT(DDERR_INVALIDPIXELFORMAT),
+    RESULT(DDERR_INVALIDRECT),
+    RESULT(DDERR_NOALPHAHW),
+    RESULT(DDERR_NOCOOPERATIVELEVELSET),
+    RESULT(DDERR_NOEXCLUSIVEMODE),
+    RESULT(DDERR_NOFLIPHW),
+    RESULT(DDERR_NOZBUFFERHW),
+    RESULT(DDERR_OUTOFVIDEOMEMORY),
+    RESULT(DDERR_SURFACEBUSY),
+    RESULT(DDERR_SURFACELOST),
+    RESULT(DDERR_WASSTILLDRAWING),
+    RESULT(DDERR_NODIRECTDRAWHW),
+    RESULT(DDERR_PRIMARYSURFACEALREADYEXISTS),
+    RESULT(DDERR_NOEMULATION),
+    RESULT(DDERR_NODC),
+    RESULT(DDERR_NOTFOUND),
+    RESULT(DDERR_NOTFLIPPABLE),
+    RESULT(DDERR_NOTLOCKED),
+    RESULT(DDERR_EXCLUSIVEMODEALREADYSET),
+    RESULT(DDERR_INVALIDDIRECTDRAWGUID),
+    RESULT(DDERR_WRONGMODE),
+    RESULT(DDERR_UNSUPPORTED),
+    RESULT(DSERR_ALLOCATED),
+    RESULT(DSERR_CONTROLUNAVAIL),
+    RESULT(DSERR_INVALIDPARAM),
+    RESULT(DSERR_INVALIDCALL),
+    RESULT(DSERR_GENERIC),
+    RESULT(DSERR_PRIOLEVELNEEDED),
+    RESULT(DSERR_OUTOFMEMORY),
+    RESULT(DSERR_BADFORMAT),
+    RESULT(DSERR_NODRIVER),
+    RESULT(DSERR_BUFFERLOST),
 };
+#undef RESULT
 
-// Every platform operation that asks the plan, by the name a plan gives it. A call that asks
-// the plan under a name missing here is a fault of the layer: the fault-plan sweep test finds it.
-const char* const OPERATIONS[] = {
-    // Windows and messages.
-    "RegisterClassA",
-    "CreateWindowExA",
-    "UpdateWindow",
-    "MessageBoxA",
-    "GetSystemMetrics",
-    "GetDeviceCaps",
-    "SetWindowTextA",
-    "CreateFontA",
-    // DirectDraw.
-    "DirectDrawCreate",
-    "IDirectDraw::CreateSurface",
-    "IDirectDraw::Release",
-    "IDirectDraw::SetCooperativeLevel",
-    "IDirectDraw::SetDisplayMode",
-    "IDirectDrawSurface::BltFast",
-    "IDirectDrawSurface::Flip",
-    "IDirectDrawSurface::GetAttachedSurface",
-    "IDirectDrawSurface::GetDC",
-    "IDirectDrawSurface::GetSurfaceDesc",
-    "IDirectDrawSurface::IsLost",
-    "IDirectDrawSurface::Lock",
-    "IDirectDrawSurface::Release",
-    "IDirectDrawSurface::ReleaseDC",
-    "IDirectDrawSurface::Restore",
-    "IDirectDrawSurface::Unlock",
-    // DirectSound.
-    "DirectSoundCreate",
-    "IDirectSound::CreateSoundBuffer",
-    "IDirectSound::Release",
-    "IDirectSound::SetCooperativeLevel",
-    "IDirectSoundBuffer::GetCaps",
-    "IDirectSoundBuffer::GetCurrentPosition",
-    "IDirectSoundBuffer::Lock",
-    "IDirectSoundBuffer::Play",
-    "IDirectSoundBuffer::Restore",
-    "IDirectSoundBuffer::SetCurrentPosition",
-    "IDirectSoundBuffer::SetFrequency",
-    "IDirectSoundBuffer::SetPan",
-    "IDirectSoundBuffer::SetVolume",
-    "IDirectSoundBuffer::Stop",
-    "IDirectSoundBuffer::Unlock",
+const char* const OPERATION_NAMES[] = {
+#define ZELVO_OPERATION_NAME(identifier, name) name,
+    ZELVO_OPERATIONS(ZELVO_OPERATION_NAME)
+#undef ZELVO_OPERATION_NAME
 };
+static_assert(sizeof OPERATION_NAMES / sizeof OPERATION_NAMES[0] == OPERATION_COUNT);
 
 struct FaultState {
     std::mutex lock; // sound calls come from the audio thread too
-    std::map<std::pair<std::string, int>, int64_t> planned; // (name, call number) -> result; 0 = every call
-    std::map<std::string, int> counts;
+    std::map<std::pair<Operation, int>, int64_t> planned; // (operation, call number) -> result; 0 = every call
+    int counts[OPERATION_COUNT] = {};
     bool loadedFromSetting = false;
 };
 
@@ -132,7 +98,7 @@ bool ParseNumber(const std::string& text, int64_t* value)
     return true;
 }
 
-bool Parse(const std::string& plan, std::map<std::pair<std::string, int>, int64_t>* out, std::string* error)
+bool Parse(const std::string& plan, std::map<std::pair<Operation, int>, int64_t>* out, std::string* error)
 {
     size_t pos = 0;
     while (pos <= plan.size()) {
@@ -159,12 +125,17 @@ bool Parse(const std::string& plan, std::map<std::pair<std::string, int>, int64_
             call = static_cast<int>(n);
             name.resize(hash);
         }
+        Operation operation;
+        if (!OperationNamed(name, &operation)) {
+            if (error) *error = "fault plan entry for an operation the platform does not know: " + entry;
+            return false;
+        }
         int64_t value = 0;
         if (!LookUpResultName(result, &value) && !ParseNumber(result, &value)) {
             if (error) *error = "fault plan entry with an unknown result: " + entry;
             return false;
         }
-        (*out)[{name, call}] = value;
+        (*out)[{operation, call}] = value;
     }
     return true;
 }
@@ -183,6 +154,22 @@ void LoadSettingOnce(FaultState& state)
 }
 
 } // namespace
+
+const char* OperationName(Operation operation)
+{
+    return OPERATION_NAMES[static_cast<int>(operation)];
+}
+
+bool OperationNamed(const std::string& name, Operation* operation)
+{
+    for (int i = 0; i < OPERATION_COUNT; ++i) {
+        if (name == OPERATION_NAMES[i]) {
+            *operation = static_cast<Operation>(i);
+            return true;
+        }
+    }
+    return false;
+}
 
 bool LookUpResultName(const std::string& name, int64_t* value)
 {
@@ -204,13 +191,13 @@ void SetCallHook(void (*hook)(const char* operation))
     callHook = hook;
 }
 
-bool PlannedFault(const char* operation, int64_t* result)
+bool PlannedFault(Operation operation, int64_t* result)
 {
-    if (auto hook = callHook.load()) hook(operation);
+    if (auto hook = callHook.load()) hook(OperationName(operation));
     FaultState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     LoadSettingOnce(state);
-    const int call = ++state.counts[operation];
+    const int call = ++state.counts[static_cast<int>(operation)];
     if (state.planned.empty()) return false;
     auto it = state.planned.find({operation, call});
     if (it == state.planned.end()) it = state.planned.find({operation, 0});
@@ -225,7 +212,7 @@ bool SetFaultPlan(const std::string& plan, std::string* error)
     std::lock_guard<std::mutex> guard(state.lock);
     state.loadedFromSetting = true; // a plan set in code replaces the setting
     state.planned.clear();
-    std::map<std::pair<std::string, int>, int64_t> parsed;
+    std::map<std::pair<Operation, int>, int64_t> parsed;
     if (!Parse(plan, &parsed, error)) return false;
     state.planned = std::move(parsed);
     return true;
@@ -233,22 +220,26 @@ bool SetFaultPlan(const std::string& plan, std::string* error)
 
 std::vector<std::string> KnownOperations()
 {
-    return std::vector<std::string>(std::begin(OPERATIONS), std::end(OPERATIONS));
+    return std::vector<std::string>(std::begin(OPERATION_NAMES), std::end(OPERATION_NAMES));
 }
 
 std::map<std::string, int> CallCounts()
 {
     FaultState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
-    return state.counts;
+    std::map<std::string, int> counts;
+    for (int i = 0; i < OPERATION_COUNT; ++i)
+        if (state.counts[i]) counts[OPERATION_NAMES[i]] = state.counts[i];
+    return counts;
 }
 
 int CallCount(const std::string& operation)
 {
+    Operation known;
+    if (!OperationNamed(operation, &known)) return 0;
     FaultState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
-    auto it = state.counts.find(operation);
-    return it == state.counts.end() ? 0 : it->second;
+    return state.counts[static_cast<int>(known)];
 }
 
 void ResetFaultsAndCounts()
@@ -257,7 +248,7 @@ void ResetFaultsAndCounts()
     std::lock_guard<std::mutex> guard(state.lock);
     state.loadedFromSetting = true;
     state.planned.clear();
-    state.counts.clear();
+    for (int& count : state.counts) count = 0;
 }
 
 } // namespace zelvo::platform

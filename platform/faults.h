@@ -4,7 +4,9 @@
 // A plan is a list "Name#N=RESULT;Name#N=RESULT": the Nth call (counted from 1) of the named
 // operation fails with RESULT, a number (decimal, or hex with 0x, negative allowed) or a result
 // name such as DDERR_SURFACELOST. "Name=RESULT" without #N makes every call fail. Names are the
-// platform's: "RegisterClassA", "CreateWindowExA", "IDirectDraw::SetCooperativeLevel".
+// platform's, as operations.h lists them: "RegisterClassA", "IDirectDraw::SetCooperativeLevel";
+// a plan naming anything else does not parse. Result names are the DD_*, DDERR_*, DS_*,
+// DSERR_*, S_OK and E_* names of the platform headers, with their values.
 //
 // The plan comes from the setting ZELVO_FAULTS, or from tests through testing.h.
 #ifndef ZELVO_PLATFORM_FAULTS_H
@@ -16,15 +18,17 @@
 #include <type_traits>
 #include <vector>
 
+#include "operations.h"
+
 namespace zelvo::platform {
 
 // Counts a call of `operation`; true when the plan makes this call fail, with its result.
-bool PlannedFault(const char* operation, int64_t* result);
+bool PlannedFault(Operation operation, int64_t* result);
 
 // The planned result of this call of `operation` as the call's own result type (a handle, a
 // truth value, a count or an HRESULT); false when the call is to do its work.
 template <class T>
-bool Planned(const char* operation, T* result)
+bool Planned(Operation operation, T* result)
 {
     int64_t planned = 0;
     if (!PlannedFault(operation, &planned)) return false;
@@ -35,16 +39,24 @@ bool Planned(const char* operation, T* result)
     return true;
 }
 
+// Counts a call that cannot fail (a Release): the plan is told of it, and its answer ignored.
+inline void CountCall(Operation operation)
+{
+    int64_t ignored = 0;
+    PlannedFault(operation, &ignored);
+}
+
 // Replaces the plan; false (and the plan emptied) when the text does not parse.
 bool SetFaultPlan(const std::string& plan, std::string* error = nullptr);
 
-// Calls of `operation` counted since the last reset.
+// Calls of `operation` (a name from operations.h) counted since the last reset; 0 for a name
+// not in the list.
 int CallCount(const std::string& operation);
 
 // Every operation counted since the last reset, with its count.
 std::map<std::string, int> CallCounts();
 
-// The names of every platform operation that asks the plan.
+// The names of every platform operation that asks the plan (operations.h), in its order.
 std::vector<std::string> KnownOperations();
 
 void ResetFaultsAndCounts();

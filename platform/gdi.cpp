@@ -31,7 +31,7 @@ int WINAPI ReleaseDC(HWND, HDC dc)
 int WINAPI GetDeviceCaps(HDC dc, int index)
 {
     int planned;
-    if (Planned("GetDeviceCaps", &planned)) return planned;
+    if (Planned(Operation::GetDeviceCaps, &planned)) return planned;
     if (dc != &screenDC) return 0;
     return index == BITSPIXEL ? TheDesktop().mode.depth : 0;
 }

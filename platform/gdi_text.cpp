@@ -490,8 +490,7 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length)
 // ignored: the text is always the bold sans, monochrome.
 HFONT WINAPI CreateFontA(int height, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, LPCSTR)
 {
-    int64_t planned = 0;
-    if (PlannedFault("CreateFontA", &planned)) return reinterpret_cast<HFONT>(static_cast<intptr_t>(planned));
+    if (HFONT planned; Planned(Operation::CreateFontA, &planned)) return planned;
     if (height > 4096 || height < -4096) return nullptr;
     int cell = height > 0 ? height : DEFAULT_CELL_HEIGHT;
     if (height < 0) {

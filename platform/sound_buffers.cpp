@@ -73,7 +73,7 @@ public:
     HRESULT GetCaps(LPDSBCAPS caps) override
     {
         HRESULT planned;
-        if (Planned("IDirectSoundBuffer::GetCaps", &planned)) return planned;
+        if (Planned(Operation::SoundBuffer_GetCaps, &planned)) return planned;
         if (!caps || caps->dwSize != sizeof(DSBCAPS)) return DSERR_INVALIDPARAM;
         caps->dwFlags = (flags_ & ~DSBCAPS_LOCDEFER) | DSBCAPS_LOCSOFTWARE;
         caps->dwBufferBytes = Size();
@@ -85,7 +85,7 @@ public:
     HRESULT GetCurrentPosition(LPDWORD playCursor, LPDWORD writeCursor) override
     {
         HRESULT planned;
-        if (Planned("IDirectSoundBuffer::GetCurrentPosition", &planned)) return planned;
+        if (Planned(Operation::SoundBuffer_GetCurrentPosition, &planned)) return planned;
         const DWORD position = WithVoice([](Voice& v) { return static_cast<DWORD>((v.position >> 32) * v.blockAlign); });
         if (playCursor) *playCursor = position;
         if (writeCursor) *writeCursor = position;
@@ -133,7 +133,7 @@ public:
                  LPDWORD audioBytes2, DWORD flags) override
     {
         HRESULT planned;
-        if (Planned("IDirectSoundBuffer::Lock", &planned)) {
+        if (Planned(Operation::SoundBuffer_Lock, &planned)) {
             if (planned == DSERR_BUFFERLOST) Lose();
             return planned;
         }
@@ -166,7 +166,7 @@ public:
     HRESULT Play(DWORD reserved, DWORD priority, DWORD flags) override
     {
         HRESULT planned;
-        if (Planned("IDirectSoundBuffer::Play", &planned)) return planned;
+        if (Planned(Operation::SoundBuffer_Play, &planned)) return planned;
         if (reserved != 0 || flags & ~static_cast<DWORD>(DSBPLAY_LOOPING)) return DSERR_INVALIDPARAM;
         if (priority != 0 && !(flags_ & DSBCAPS_LOCDEFER)) return DSERR_INVALIDPARAM;
         Mixer& mixer = TheMixer();
@@ -180,7 +180,7 @@ public:
     HRESULT Restore() override
     {
         HRESULT planned;
-        if (Planned("IDirectSoundBuffer::Restore", &planned)) return planned;
+        if (Planned(Operation::SoundBuffer_Restore, &planned)) return planned;
         WithVoice([](Voice& v) { return v.lost = false; });
         return DS_OK;
     }
@@ -188,7 +188,7 @@ public:
     HRESULT SetCurrentPosition(DWORD newPosition) override
     {
         HRESULT planned;
-        if (Planned("IDirectSoundBuffer::SetCurrentPosition", &planned)) return planned;
+        if (Planned(Operation::SoundBuffer_SetCurrentPosition, &planned)) return planned;
         if (newPosition >= Size()) return DSERR_INVALIDPARAM;
         WithVoice([newPosition](Voice& v) { return v.position = static_cast<uint64_t>(newPosition / v.blockAlign) << 32; });
         return DS_OK;
@@ -197,7 +197,7 @@ public:
     HRESULT SetFrequency(DWORD frequency) override
     {
         HRESULT planned;
-        if (Planned("IDirectSoundBuffer::SetFrequency", &planned)) return planned;
+        if (Planned(Operation::SoundBuffer_SetFrequency, &planned)) return planned;
         if (!(flags_ & DSBCAPS_CTRLFREQUENCY)) return DSERR_CONTROLUNAVAIL;
         if (frequency != DSBFREQUENCY_ORIGINAL && (frequency < DSBFREQUENCY_MIN || frequency > DSBFREQUENCY_MAX))
             return DSERR_INVALIDPARAM;
@@ -208,7 +208,7 @@ public:
     HRESULT SetPan(LONG pan) override
     {
         HRESULT planned;
-        if (Planned("IDirectSoundBuffer::SetPan", &planned)) return planned;
+        if (Planned(Operation::SoundBuffer_SetPan, &planned)) return planned;
         if (!(flags_ & DSBCAPS_CTRLPAN)) return DSERR_CONTROLUNAVAIL;
         if (pan < DSBPAN_LEFT || pan > DSBPAN_RIGHT) return DSERR_INVALIDPARAM;
         WithVoice([pan](Voice& v) {
@@ -222,7 +222,7 @@ public:
     HRESULT SetVolume(LONG volume) override
     {
         HRESULT planned;
-        if (Planned("IDirectSoundBuffer::SetVolume", &planned)) return planned;
+        if (Planned(Operation::SoundBuffer_SetVolume, &planned)) return planned;
         if (!(flags_ & DSBCAPS_CTRLVOLUME)) return DSERR_CONTROLUNAVAIL;
         if (volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX) return DSERR_INVALIDPARAM;
         WithVoice([volume](Voice& v) {
@@ -236,7 +236,7 @@ public:
     HRESULT Stop() override
     {
         HRESULT planned;
-        if (Planned("IDirectSoundBuffer::Stop", &planned)) return planned;
+        if (Planned(Operation::SoundBuffer_Stop, &planned)) return planned;
         WithVoice([](Voice& v) { return v.playing = false; });
         return DS_OK;
     }
@@ -244,7 +244,7 @@ public:
     HRESULT Unlock(LPVOID audio1, DWORD audioBytes1, LPVOID audio2, DWORD audioBytes2) override
     {
         HRESULT planned;
-        if (Planned("IDirectSoundBuffer::Unlock", &planned)) return planned;
+        if (Planned(Operation::SoundBuffer_Unlock, &planned)) return planned;
         if (!locked_) return DSERR_INVALIDCALL;
         uint8_t* region1 = staging_.data();
         uint8_t* region2 = lockSecond_ ? staging_.data() + lockFirst_ : nullptr;
@@ -306,7 +306,7 @@ HRESULT CheckFormat(const WAVEFORMATEX& format)
 HRESULT CreateSecondaryBuffer(LPCDSBUFFERDESC description, LPDIRECTSOUNDBUFFER* buffer, LPUNKNOWN outer)
 {
     HRESULT planned;
-    if (Planned("IDirectSound::CreateSoundBuffer", &planned)) {
+    if (Planned(Operation::DirectSound_CreateSoundBuffer, &planned)) {
         if (buffer) *buffer = nullptr;
         return planned;
     }

@@ -15,8 +15,7 @@ using namespace zelvo::platform;
 // an empty one.
 BOOL WINAPI SetWindowTextA(HWND handle, LPCSTR text)
 {
-    int64_t planned = 0;
-    if (PlannedFault("SetWindowTextA", &planned)) return static_cast<BOOL>(planned);
+    if (BOOL planned; Planned(Operation::SetWindowTextA, &planned)) return planned;
     Window* window = TheDesktop().Find(handle);
     if (!window) return FALSE;
     window->text = text ? text : "";

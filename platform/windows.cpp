@@ -119,7 +119,7 @@ using namespace zelvo::platform;
 ATOM WINAPI RegisterClassA(const WNDCLASSA* description)
 {
     ATOM planned;
-    if (Planned("RegisterClassA", &planned)) return planned;
+    if (Planned(Operation::RegisterClassA, &planned)) return planned;
     if (!description || !description->lpszClassName || !description->lpfnWndProc) return 0;
     Desktop& desktop = TheDesktop();
     const std::string name = description->lpszClassName;
@@ -140,7 +140,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
                             int width, int height, HWND parent, HMENU, HINSTANCE, LPVOID)
 {
     HWND planned;
-    if (Planned("CreateWindowExA", &planned)) return planned;
+    if (Planned(Operation::CreateWindowExA, &planned)) return planned;
     Desktop& desktop = TheDesktop();
     if (!className) return nullptr;
     auto found = desktop.classes.find(className);
@@ -248,7 +248,7 @@ BOOL WINAPI ShowWindow(HWND handle, int command)
 BOOL WINAPI UpdateWindow(HWND handle)
 {
     BOOL planned;
-    if (Planned("UpdateWindow", &planned)) return planned;
+    if (Planned(Operation::UpdateWindow, &planned)) return planned;
     Window* window = TheDesktop().Find(handle);
     if (!window) return FALSE;
     if (window->visible && window->needsPaint) Send(window, WM_PAINT, 0, 0);
@@ -331,7 +331,7 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR cursorName)
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     int planned;
-    const bool failed = Planned("MessageBoxA", &planned);
+    const bool failed = Planned(Operation::MessageBoxA, &planned);
     testing::RecordMessageBox(owner, caption, text, type);
     if (failed) return planned;
     CurrentDevice().ShowMessageBox(caption ? caption : "Error", text ? text : "");

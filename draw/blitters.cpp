@@ -4,6 +4,7 @@
 // Every slot shares one frame (purpose check, missing arrays, clipping) and then hands the
 // visible rows to its body: a plain one that is the reference, and SSE2 and AVX2 ones that
 // give exactly the same pixels (blit_rules.h, blit.h).
+#include <algorithm>
 #include <cstring>
 
 #include <engine/rerev.h>
@@ -37,11 +38,17 @@ Format CurrentFormat()
 inline bool Clip(const RerEV& view, int32_t x, int32_t y, const Image* image, int32_t* start, int32_t* skip,
                  int32_t* visibleWidth, int32_t* visibleHeight)
 {
-    const int32_t clipLeft = view.clipLeft, clipTop = view.clipTop, clipRight = view.clipRight,
-                  clipBottom = view.clipBottom, viewWidth = view.viewWidth;
+    // The clip rectangle counts only where it lies on the back buffer: a game may set it wider
+    // than the view (or anywhere at all), and the blitters must still never leave the buffer.
+    const int32_t viewWidth = view.viewWidth;
+    const int32_t clipLeft = std::max<int32_t>(view.clipLeft, 0), clipTop = std::max<int32_t>(view.clipTop, 0);
+    const int32_t clipRight = std::min<int32_t>(view.clipRight, viewWidth - 1);
+    const int32_t clipBottom = std::min<int32_t>(view.clipBottom, view.viewHeight - 1);
+    if (clipLeft > clipRight || clipTop > clipBottom) return false;
     // Worked in 64 bits so that a position near the ends of the 32-bit range cannot wrap
     // round into the view.
     const int64_t w = image->width, h = image->height;
+    if (w <= 0 || h <= 0) return false;
     const int64_t right = static_cast<int64_t>(x) + w - 1, bottom = static_cast<int64_t>(y) + h - 1;
     if (right < clipLeft || x > clipRight || bottom < clipTop || y > clipBottom) return false;
     int64_t first = static_cast<int64_t>(clipTop) * viewWidth + clipLeft;
@@ -81,6 +88,7 @@ bool Visible(int32_t x, int32_t y, Image* image, int32_t purpose, bool needsAlph
     // hand) is too small to be read as 16-bit pixels: it counts as missing.
     if (!image->pixels || image->BytesPerPixel(image->format) < 2) return false;
     if (needsAlpha && !image->alpha) return false;
+    if (!Zelvo.backBits) return false; // no locked buffer to draw into
     int32_t start, skip, visibleWidth, visibleHeight;
     if (!Clip(Zelvo, x, y, image, &start, &skip, &visibleWidth, &visibleHeight)) return false;
     rows->d = reinterpret_cast<uint16_t*>(Zelvo.backBits) + start;

@@ -1,8 +1,10 @@
 // The engine's direct operations on the locked back buffer: clip rectangle, clear, rectangle
 // fill, pixel plot, view queries and the saturating-sum table.
 //
-// FillRect and DrawPixel pack with a fixed 5-5-5 layout whatever the display's format, and
-// neither clips: the caller keeps every coordinate inside the back buffer.
+// FillRect and DrawPixel pack with a fixed 5-5-5 layout whatever the display's format. Neither
+// honours the clip rectangle, but both keep to the back buffer: they draw the part of their
+// arguments that lies in the view's rows of viewWidth pixels, and nothing of the rest.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,10 +37,16 @@ void RerEV::FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t r, 
     const uint16_t value = static_cast<uint16_t>((static_cast<uint32_t>(r >> 3) << 10) +
                                                  (static_cast<uint32_t>(g >> 3) << 5) +
                                                  static_cast<uint32_t>(b >> 3));
-    uint8_t* row = backBits + static_cast<ptrdiff_t>(y1) * pitchBytes + static_cast<ptrdiff_t>(x1) * 2;
-    for (int32_t y = y1; y <= y2; ++y, row += pitchBytes) {
+    if (!backBits) return;
+    // A paddle sliding off the screen is drawn up to the edge: cut the rectangle to the view.
+    const int32_t left = std::max<int32_t>(x1, 0), top = std::max<int32_t>(y1, 0);
+    const int32_t right = std::min<int32_t>(x2, viewWidth - 1), bottom = std::min<int32_t>(y2, viewHeight - 1);
+    if (left > right || top > bottom) return;
+    const int32_t width = right - left + 1;
+    uint8_t* row = backBits + static_cast<ptrdiff_t>(top) * pitchBytes + static_cast<ptrdiff_t>(left) * 2;
+    for (int32_t y = top; y <= bottom; ++y, row += pitchBytes) {
         uint16_t* p = reinterpret_cast<uint16_t*>(row);
-        for (int32_t x = 0; x <= x2 - x1; ++x) p[x] = value;
+        for (int32_t x = 0; x < width; ++x) p[x] = value;
     }
 }
 
@@ -52,6 +60,9 @@ int32_t RerEV::DrawPixel(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b)
 int32_t slot::DrawPixel(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b)
 {
     const uint32_t value = (static_cast<uint32_t>(r) << 10) + (static_cast<uint32_t>(g) << 5) + static_cast<uint32_t>(b);
+    // A point outside the view (or past the row table) is not drawn; the plot still counts as done.
+    const int32_t rows = std::min<int32_t>(Zelvo.viewHeight, ROW_TABLE_SIZE - 1);
+    if (!Zelvo.backBits || x < 0 || x >= Zelvo.viewWidth || y < 0 || y >= rows) return 1;
     uint8_t* at = Zelvo.backBits + Zelvo.rowOffset[y] + static_cast<ptrdiff_t>(x) * 2;
     *reinterpret_cast<uint16_t*>(at) = static_cast<uint16_t>(value);
     return 1;

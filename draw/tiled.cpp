@@ -2,6 +2,8 @@
 // is the point of the endless tiled plane that appears at the view's top-left corner; every tile
 // goes through DrawSolid, so the clip rectangle trims the ones at the edges and an image of any
 // other purpose is refused (and reported) tile by tile.
+#include <cstdint>
+
 #include <engine/rerev.h>
 
 #include "image.h"
@@ -36,18 +38,26 @@ int32_t RerEV::DrawTiled(int32_t offsetX, int32_t offsetY, Image* image)
     const int32_t w = image->width;
     const int32_t h = image->height;
 
-    int32_t lastColumn, lastRow, unusedX, unusedY;
-    FloorDivMod(offsetX + viewWidth, offsetY + viewHeight, w, h, &lastColumn, &lastRow, &unusedX, &unusedY);
-    int32_t firstColumn, firstRow, intoX, intoY;
-    FloorDivMod(offsetX, offsetY, w, h, &firstColumn, &firstRow, &intoX, &intoY);
+    // The same layout as FloorDivMod gives, worked in 64 bits: an offset near the ends of the
+    // 32-bit range must neither overflow nor lay out a wrong number of tiles.
+    auto divide = [](int64_t v, int64_t n, int64_t* q, int64_t* r) {
+        *q = v / n - (v < 0 ? 1 : 0);
+        *r = v % n + (v < 0 ? n : 0);
+    };
+    int64_t lastColumn, lastRow, firstColumn, firstRow, intoX, intoY, unused;
+    divide(static_cast<int64_t>(offsetX) + viewWidth, w, &lastColumn, &unused);
+    divide(static_cast<int64_t>(offsetY) + viewHeight, h, &lastRow, &unused);
+    divide(offsetX, w, &firstColumn, &intoX);
+    divide(offsetY, h, &firstRow, &intoY);
 
-    const int32_t columns = lastColumn - firstColumn + 1;
-    const int32_t rows = lastRow - firstRow + 1;
-    for (int32_t i = 0; i < rows; ++i) {
-        const int32_t y = i * h - intoY;
-        int32_t x = -intoX;
-        for (int32_t c = 0; c < columns; ++c) {
-            DrawSolid(x, y, image);
+    const int64_t columns = lastColumn - firstColumn + 1;
+    const int64_t rows = lastRow - firstRow + 1;
+    for (int64_t i = 0; i < rows; ++i) {
+        const int64_t y = i * h - intoY;
+        if (y > INT32_MAX) break; // the rest lie far below the view
+        int64_t x = -intoX;
+        for (int64_t c = 0; c < columns && x <= INT32_MAX; ++c) {
+            DrawSolid(static_cast<int32_t>(x), static_cast<int32_t>(y), image);
             x += w;
         }
     }

@@ -68,7 +68,10 @@ extern int32_t redMask, greenMask, blueMask;
 extern int32_t redShift, greenShift, blueShift;
 extern int32_t redBits, greenBits, blueBits;
 
-constexpr int ROW_TABLE_SIZE = 1024;
+// Views up to the tallest desktops in use (8K, and a 4K screen stood on end) fit the row table;
+// the table has one entry more than the tallest view, and a taller view is refused at start-up.
+constexpr int TALLEST_VIEW = 4320;
+constexpr int ROW_TABLE_SIZE = TALLEST_VIEW + 1;
 constexpr int CHAR_BUFFER_SIZE = 1000;
 constexpr int KEY_COUNT = 256;
 
@@ -209,7 +212,19 @@ public:
     // DirectX result texts.
     void LogDirectXError(HRESULT code);
 
-    // Frame-buffer primitives, clipping and colour.
+    // Frame-buffer primitives, clipping and colour. Nothing here or in the blitters reads or
+    // writes outside the back buffer, whatever the arguments.
+    //
+    // FillRect and DrawPixel pack a fixed 5-5-5 colour (red in bits 10..14, green 5..9, blue
+    // 0..4) whatever the desktop's format: FillRect takes 8-bit intensities 0..255, DrawPixel
+    // 5-bit values 0..31 (unmasked). Right on a 5-5-5 desktop; on the default 5-6-5 desktop only
+    // blue comes out as asked: FillRect(x1, y1, x2, y2, 255, 200, 0) is lime there, not orange.
+    // For exact colours fill an Image with channel values of the desktop's widths (redBits ...)
+    // and draw it. Both draw the part of their rectangle or point inside the view (viewWidth x
+    // viewHeight) and ignore the clip rectangle; DrawPixel answers 1 either way.
+    //
+    // SetClip stores the rectangle as given (bounds inclusive); the blitters use the part of it
+    // that lies on the view.
     void SetClip(int32_t left, int32_t top, int32_t right, int32_t bottom);
     void ClearView();
     void FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t r, int32_t g, int32_t b);
@@ -249,6 +264,9 @@ public:
     void KeyPress(uint8_t code);
     void KeyRelease(uint8_t code);
     void CharPush(uint8_t c);
+    // The newest character still held, or 0. The buffer is a stack: characters typed between two
+    // frames come out newest first, so a game that reads several a frame pops them all and uses
+    // them from the last popped to the first to have them in typing order.
     uint8_t CharPop();
     void MouseMove(int32_t x, int32_t y);
     void MousePress(int32_t button);

@@ -2,7 +2,10 @@
 //
 //   TextConsole console;
 //   console.Create(10, 40);                 // 10 lines of 40 bytes: 39 characters each
-//   while (uint8_t c = Zelvo.CharPop()) console.PutChar(c);
+//   uint8_t typed[1000];                    // CharPop gives the newest character first:
+//   int count = 0;                          // take all of the frame's characters, then
+//   while (uint8_t c = Zelvo.CharPop()) typed[count++] = c;
+//   while (count > 0) console.PutChar(typed[--count]);   // put them in oldest first
 //   for (int i = 0; i < 10; ++i) if (const char* line = console.GetLineBack(i)) ...
 //
 // Create takes the number of lines first, then the line width in bytes; each line is a

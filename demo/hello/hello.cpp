@@ -1,5 +1,5 @@
-// The game README.md shows: a window, a filled square and a line of text. Built with the
-// engine so that the README's example always compiles.
+// The game README.md shows: a window, a blue square and a line of text. Built with the engine so
+// that the README's example always compiles; a test holds it identical to the README's.
 #include <zelvo.h>
 
 void initialize()
@@ -11,7 +11,7 @@ void playFrame()
 {
     if (Zelvo.ViewLock()) {                     // lock the back buffer
         Zelvo.ClearView();
-        Zelvo.FillRect(100, 100, 139, 139, 255, 200, 0);
+        Zelvo.FillRect(100, 100, 139, 139, 0, 0, 255); // a blue square (see Drawing for colours)
         Zelvo.ViewUnlock();
     }
     Zelvo.SetTextRGB(255, 255, 255);

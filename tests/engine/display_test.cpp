@@ -65,6 +65,36 @@ TEST(DisplayStart, FullScreenSetsTheModeAndBuildsAFlipChainBehindAPopupAtTheOrig
               "  ");
 }
 
+TEST(DisplayStart, TallViewsStartAndShowEveryRow)
+{
+    struct TallStart {
+        const char* start;
+        const char* desktop;
+        const char* view;
+        const char* picture;
+    };
+    const TallStart cases[] = {
+        {"full:1280x720", "1024x768x16", "view 1280 720 pitch 2560 buffer 1843200 clip 0 0 1279 719\n",
+         "picture 1280x720 full 1 presented 6 wrong 0\n"},
+        {"full:1920x1080", "1024x768x16", "view 1920 1080 pitch 3840 buffer 4147200 clip 0 0 1919 1079\n",
+         "picture 1920x1080 full 1 presented 6 wrong 0\n"},
+        {"full:2560x1440", "1920x1080x16", "view 2560 1440 pitch 5120 buffer 7372800 clip 0 0 2559 1439\n",
+         "picture 2560x1440 full 1 presented 6 wrong 0\n"},
+        {"window:1600x2000", "3840x2160x16", "view 1600 2000 pitch 3200 buffer 6400000 clip 0 0 1599 1999\n",
+         "picture 1600x2000 full 0 presented 6 wrong 0\n"},
+        {"window:-1x-1", "1200x3840x16", "view 1200 3840 pitch 2400 buffer 9216000 clip 0 0 1199 3839\n",
+         "frame 6 lock 1 update 1 status 19\n"}, // its frame runs off the screen: drawn, not shown
+    };
+    for (const TallStart& c : cases) {
+        SCOPED_TRACE(c.start);
+        const GameRun run = RunDisplay(c.start, "pattern", {std::string("ZELVO_DESKTOP=") + c.desktop});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(Has(run.out, "initialize 1 statuses")) << run.out;
+        EXPECT_TRUE(Has(run.out, c.view)) << run.out;
+        EXPECT_TRUE(Has(run.out, c.picture)) << run.out;
+    }
+}
+
 TEST(DisplayStart, WindowedRequestOfZeroOrLessTakesTheDesktopSize)
 {
     const GameRun run = RunDisplay("window:-1x-1", "plain", {"ZELVO_DESKTOP=1024x768x16"});
@@ -119,8 +149,9 @@ TEST(DisplayStart, EachFailedStepLeavesItsCodeAndReportAndEndsTheProcessWithMinu
         {"32-bit desktop, full screen", {"ZELVO_DESKTOP=1024x768x32", "ZELVO_TEST_START=full:800x600"}, depth, bpp, "0 2 22"},
         {"window wider than the desktop", {"ZELVO_TEST_START=window:1025x500"}, size, reqsize, "0 2 21"},
         {"window taller than the desktop", {"ZELVO_TEST_START=window:800x769"}, size, reqsize, "0 2 21"},
-        {"window of 1024 rows", {"ZELVO_DESKTOP=1280x1024x16", "ZELVO_TEST_START=window:800x1024"}, size, reqsize, "0 2 21"},
-        {"full screen of 1024 rows", {"ZELVO_DESKTOP=1280x1024x16", "ZELVO_TEST_START=full:1280x1024"}, size, reqsize, "0 2 21"},
+        {"window taller than the row table", {"ZELVO_DESKTOP=1280x4400x16", "ZELVO_TEST_START=window:800x4321"}, size, reqsize, "0 2 21"},
+        {"whole desktop taller than the row table", {"ZELVO_DESKTOP=1280x4400x16", "ZELVO_TEST_START=window:-1x-1"}, size, reqsize, "0 2 21"},
+        {"full screen taller than the row table", {"ZELVO_TEST_START=full:1920x4321"}, size, reqsize, "0 2 21"},
         {"temporary window", {"ZELVO_FAULTS=CreateWindowExA#1=0"}, "Error: INITWINTEMP_FAILED (Cannot Initialize Temp Window)", WINDOWS_EXPLANATION, "0 2 3"},
         {"main window", {"ZELVO_FAULTS=CreateWindowExA#2=0"}, "Error: INITWINREAL_FAILED (Cannot Initialize Main Window)", WINDOWS_EXPLANATION, "0 2 4 5"},
         {"update of the shown window", {"ZELVO_FAULTS=UpdateWindow#1=0"}, "Error: SHOWWIN_FAILED (Unable to show Main Window)", WINDOWS_EXPLANATION, "0 2 4 6 7"},

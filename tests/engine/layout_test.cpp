@@ -73,22 +73,30 @@ TEST_F(Layout, PaddedPitchBecomesTheRowStrideAndLeavesTheClipAlone)
     EXPECT_EQ(Zelvo.clipBottom, 499);
 }
 
-TEST_F(Layout, TallestViewFillsTheWholeTable)
+TEST_F(Layout, ViewsAsTallAsTodaysDesktopsFillTheirRows)
 {
-    Zelvo.SetLayout(2048, 1023, 0xF800, 0x07E0, 0x001F);
-    EXPECT_EQ(Zelvo.viewHeight, 1023);
-    EXPECT_EQ(Zelvo.rowOffset[1023], 1023 * 2048);
+    // 1080 and 2160 rows (the common desktops) and the tallest view, which fills the whole table.
+    for (int32_t height : {1080, 1440, 2160, TALLEST_VIEW}) {
+        SCOPED_TRACE(height);
+        Zelvo.SetLayout(3840, height, 0xF800, 0x07E0, 0x001F);
+        EXPECT_EQ(Zelvo.viewHeight, height);
+        EXPECT_EQ(Zelvo.rowOffset[height - 1], (height - 1) * 3840);
+        EXPECT_EQ(Zelvo.rowOffset[height], height * 3840);
+        EXPECT_EQ(Zelvo.bufferBytes, 1920 * height * 2);
+    }
+    EXPECT_GE(TALLEST_VIEW, 2160);
+    EXPECT_EQ(ROW_TABLE_SIZE, TALLEST_VIEW + 1);
 }
 
 TEST_F(Layout, TallerSurfaceNeverWritesPastTheRowTable)
 {
     // The field after the table is viewHeight: a write past the end would land there.
-    for (int32_t height : {1024, 1080, 5000}) {
+    for (int32_t height : {TALLEST_VIEW + 1, 5000, 16384}) {
         SCOPED_TRACE(height);
         Zelvo.SetLayout(2560, height, 0xF800, 0x07E0, 0x001F);
-        EXPECT_EQ(Zelvo.viewHeight, ROW_TABLE_SIZE - 1);
+        EXPECT_EQ(Zelvo.viewHeight, TALLEST_VIEW);
         EXPECT_EQ(Zelvo.rowOffset[ROW_TABLE_SIZE - 1], (ROW_TABLE_SIZE - 1) * 2560);
-        EXPECT_EQ(Zelvo.bufferBytes, 1280 * (ROW_TABLE_SIZE - 1) * 2);
+        EXPECT_EQ(Zelvo.bufferBytes, 1280 * TALLEST_VIEW * 2);
     }
 }
 

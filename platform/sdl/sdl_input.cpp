@@ -170,9 +170,8 @@ bool PostInputEvent(const SDL_Event& event, HWND window, int scale)
         if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
         if (notches == 0) return true;
         notches = std::clamp(notches, -SHRT_MAX / WHEEL_DELTA, SHRT_MAX / WHEEL_DELTA); // the 16 bits of wParam
-        int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
-        POINT point = {x / (scale < 1 ? 1 : scale), y / (scale < 1 ? 1 : scale)};
+        const LPARAM client = ClientPoint(event.wheel.mouseX, event.wheel.mouseY, scale);
+        POINT point = {static_cast<int16_t>(LOWORD(client)), static_cast<int16_t>(HIWORD(client))};
         ClientToScreen(window, &point);
         const WPARAM wParam = MAKEWPARAM(MouseKeys(), static_cast<WORD>(static_cast<int16_t>(notches * WHEEL_DELTA)));
         PostMessageA(window, WM_MOUSEWHEEL, wParam, MAKELPARAM(point.x, point.y));

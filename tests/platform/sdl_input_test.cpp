@@ -205,3 +205,37 @@ TEST_F(SdlInputMessages, ADoubleClickIsTwoButtonDowns)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SdlInputMessages, WheelNotchesBecomeMouseWheelMessagesBothWays)
+{
+    SDL_Event wheel = {};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 2; // away from the user
+    wheel.wheel.mouseX = 21;
+    wheel.wheel.mouseY = 9;
+    PostInputEvent(wheel, window_, 1);
+    wheel.wheel.y = -1;
+    PostInputEvent(wheel, window_, 3);
+    wheel.wheel.y = 1;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED; // "natural" scrolling: the same turn, reported reversed
+    PostInputEvent(wheel, window_, 1);
+    wheel.wheel.y = 0;
+    wheel.wheel.x = 4; // a sideways wheel: no message
+    PostInputEvent(wheel, window_, 1);
+    const std::vector<MSG> taken = Taken();
+    ASSERT_EQ(taken.size(), 3u);
+    const int deltas[] = {2 * WHEEL_DELTA, -WHEEL_DELTA, -WHEEL_DELTA};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(taken[i].message, static_cast<UINT>(WM_MOUSEWHEEL));
+        EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(taken[i].wParam), deltas[i]) << i;
+    }
+    // The pointer in screen coordinates: the window's client area starts at (0, 0) here.
+    EXPECT_EQ(LOWORD(taken[0].lParam), 21);
+    EXPECT_EQ(HIWORD(taken[0].lParam), 9);
+    EXPECT_EQ(LOWORD(taken[1].lParam), 7);
+    EXPECT_EQ(HIWORD(taken[1].lParam), 3);
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+// TextWidth, TextHeight and SetTextSize against the pixels DrawText leaves, and SetTitle: each
+// run as a whole game (window_text_scenarios).
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_game.h"
+#include "support/x_server.h"
+
+namespace {
+
+struct Measured {
+    int size = 0;
+    std::string text;
+    int width = 0, height = 0;
+    bool ink = false;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    std::string joined, sum;
+};
+
+std::vector<Measured> Lines(const std::string& out)
+{
+    std::vector<Measured> all;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("size ", 0) != 0) continue;
+        Measured m;
+        const size_t open = line.find('"'), close = line.rfind('"');
+        m.text = line.substr(open + 1, close - open - 1);
+        std::istringstream head(line.substr(0, open)), tail(line.substr(close + 1));
+        std::string word;
+        head >> word >> m.size;
+        std::string ink;
+        tail >> word >> m.width >> word >> m.height >> word;
+        tail >> ink;
+        if (ink != "none") {
+            m.ink = true;
+            m.left = std::stoi(ink);
+            tail >> m.top >> m.right >> m.bottom;
+        }
+        tail >> word >> m.joined >> word >> m.sum;
+        all.push_back(m);
+    }
+    return all;
+}
+
+TEST(TextSize, WidthAndHeightAreWhereDrawTextPutsThePixelsAtEverySize)
+{
+    const GameRun run = RunGame("window_text_scenarios");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::vector<Measured> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 30u) << run.out;
+    std::map<std::string, std::map<int, Measured>> bySize;
+    for (const Measured& m : lines) {
+        SCOPED_TRACE(::testing::Message() << "size " << m.size << " \"" << m.text << "\"");
+        bySize[m.text][m.size] = m;
+        EXPECT_EQ(m.height, m.size ? m.size : 16) << "the cell asked for; the default font's is 16";
+        // Drawn at (20, 30): every pixel lies in the box TextWidth x TextHeight gives, and the
+        // ink reaches the box's right edge but for the last glyph's small right bearing.
+        EXPECT_EQ(m.joined, "same") << "the rest drawn at x + TextWidth(first part) must meet the first part exactly";
+        if (m.text.empty()) {
+            EXPECT_EQ(m.width, 0);
+            EXPECT_FALSE(m.ink);
+            continue;
+        }
+        ASSERT_TRUE(m.ink);
+        EXPECT_GE(m.left, 20);
+        EXPECT_LE(m.left, 20 + m.height / 8 + 1);
+        EXPECT_LE(m.right, 20 + m.width - 1);
+        EXPECT_GE(m.right, 20 + m.width - 1 - (m.height / 8 + 1));
+        EXPECT_GE(m.top, 30);
+        EXPECT_LE(m.bottom, 30 + m.height - 1);
+    }
+    for (auto& [text, sizes] : bySize) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(sizes[16].sum, sizes[0].sum) << "16 pixels is the default font";
+        if (text.empty()) continue;
+        EXPECT_LT(sizes[10].width, sizes[16].width);
+        EXPECT_LT(sizes[16].width, sizes[24].width);
+        EXPECT_LT(sizes[24].width, sizes[40].width);
+    }
+    EXPECT_NE(run.out.find("set -1 -> 0 text size 40\nset 513 -> 0 text size 40\n"), std::string::npos)
+        << "a size out of range keeps the font";
+    EXPECT_NE(run.out.find("null width 0\n"), std::string::npos);
+}
+
+TEST(WindowTitle, SetTitleChangesTheCaptionOnceTheWindowExists)
+{
+    const GameRun run = RunGame("window_text_scenarios", {"ZELVO_TEST_SCENARIO=title"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "before 0\ninitial \"\"\nset 1\nnow \"Breakout \xE9t\xE9\"\nnull 0\nstill \"Breakout \xE9t\xE9\"\n");
+}
+
+TEST(WindowTitle, TheSdlWindowShowsTheTitleInUtf8)
+{
+    if (!XServer::Installed() || !Installed("/usr/bin/xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    XServer server;
+    ASSERT_TRUE(server.Start());
+    const GameRun run = RunGame("window_text_scenarios",
+                                {"ZELVO_TEST_SCENARIO=title", "ZELVO_DEVICE=sdl", "DISPLAY=" + server.display(),
+                                 "ZELVO_TEST_CAPTION=1"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("caption Breakout \xC3\xA9t\xC3\xA9\n"), std::string::npos) << run.out;
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// Looping sounds: SoundLoop plays a sound over and over in the mixer's output until SoundStop,
+// and SoundPlaying follows the buffer's status.
+#include <gtest/gtest.h>
+
+#include <zelvo.h>
+
+#include <cstdint>
+#include <vector>
+
+#include <platform/testing.h>
+
+#include "support/scratch_folder.h"
+
+namespace {
+
+using zelvo::testing::PullAudio;
+
+// 16-bit mono at the mixer's rate, so the output carries each sample unchanged; sample i is
+// (i * 37) % 20000 - 10000 + 1, never 0, so silence cannot pass for it.
+void Fill(SoundX& sound, int32_t frames)
+{
+    sound.sampleRate = 44100;
+    sound.sampleBits = 16;
+    sound.channels = 1;
+    sound.frameCount = frames;
+    sound.byteCount = frames * 2;
+    sound.duration = static_cast<float>(frames) / 44100;
+    delete[] sound.data;
+    sound.data = new uint8_t[sound.byteCount];
+    for (int32_t i = 0; i < frames; ++i) {
+        const uint16_t v = static_cast<uint16_t>(static_cast<int16_t>((i * 37) % 20000 - 10000 + 1));
+        sound.data[2 * i] = static_cast<uint8_t>(v);
+        sound.data[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    sound.dirty = true;
+}
+
+int16_t Sample(const SoundX& sound, int32_t index)
+{
+    return static_cast<int16_t>(sound.data[2 * index] | (sound.data[2 * index + 1] << 8));
+}
+
+class Looping : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        zelvo::testing::ResetDesktop();
+        zelvo::testing::PullAudioByHand();
+        ASSERT_EQ(DirectSoundCreate(nullptr, &Zelvo.directSound, nullptr), DS_OK);
+        Zelvo.status = INIT_OK;
+    }
+    void TearDown() override
+    {
+        ReleaseSoundList();
+        Zelvo.status = NO_INIT;
+        zelvo::testing::ResetDesktop();
+    }
+
+    ScratchFolder folder;
+};
+
+// A sound shorter than one pull, one about as long, and one of several pulls: each comes back
+// whole, again and again, with no gap and no silence between its turns.
+TEST_F(Looping, TheSoundRepeatsWithoutAGapForEveryLengthUntilStopped)
+{
+    for (int32_t frames : {7, 1024, 10000}) {
+        SCOPED_TRACE(frames);
+        SoundX sound;
+        Fill(sound, frames);
+        Zelvo.SoundLoop(&sound);
+        EXPECT_TRUE(Zelvo.SoundPlaying(&sound));
+
+        const int32_t pulled = frames * 3 + frames / 2 + 5;
+        std::vector<int16_t> out;
+        for (int32_t done = 0; done < pulled;) {
+            const int32_t step = std::min(pulled - done, 1000);
+            const std::vector<int16_t> part = PullAudio(step);
+            out.insert(out.end(), part.begin(), part.end());
+            done += step;
+        }
+        for (int32_t i = 0; i < pulled; ++i) {
+            ASSERT_EQ(out[2 * i], Sample(sound, i % frames)) << "frame " << i;
+            ASSERT_EQ(out[2 * i + 1], Sample(sound, i % frames)) << "frame " << i;
+        }
+        EXPECT_TRUE(Zelvo.SoundPlaying(&sound)) << "still looping after three turns";
+
+        Zelvo.SoundStop(&sound);
+        EXPECT_FALSE(Zelvo.SoundPlaying(&sound));
+        for (int16_t v : PullAudio(frames + 10)) ASSERT_EQ(v, 0);
+        ReleaseSoundList();
+        ASSERT_EQ(DirectSoundCreate(nullptr, &Zelvo.directSound, nullptr), DS_OK);
+    }
+}
+
+TEST_F(Looping, APlayOnceEndsByItselfAndSoundPlayingSaysSo)
+{
+    SoundX sound;
+    Fill(sound, 300);
+    EXPECT_FALSE(Zelvo.SoundPlaying(&sound)) << "never played: no buffer yet";
+    Zelvo.SoundPlay(&sound, 0);
+    EXPECT_TRUE(Zelvo.SoundPlaying(&sound));
+    PullAudio(299);
+    EXPECT_TRUE(Zelvo.SoundPlaying(&sound));
+    PullAudio(2);
+    EXPECT_FALSE(Zelvo.SoundPlaying(&sound));
+
+    // Looping, then played once: the loop ends at the sound's end.
+    Zelvo.SoundLoop(&sound);
+    PullAudio(450);
+    Zelvo.SoundPlay(&sound, 1);
+    const std::vector<int16_t> out = PullAudio(200);
+    for (int i = 0; i < 150; ++i) ASSERT_EQ(out[2 * i], Sample(sound, 150 + i)) << "frame " << i;
+    for (int i = 150; i < 200; ++i) ASSERT_EQ(out[2 * i], 0) << "frame " << i;
+    EXPECT_FALSE(Zelvo.SoundPlaying(&sound));
+}
+
+TEST_F(Looping, ALoopStartsFromTheBeginningWithItsVolumeAndPan)
+{
+    SoundX sound;
+    Fill(sound, 100);
+    Zelvo.SoundPlay(&sound, 0);
+    PullAudio(40);
+    Zelvo.SoundLoop(&sound, 1.0f, 1.0f); // full right
+    const std::vector<int16_t> out = PullAudio(250);
+    for (int i = 0; i < 250; ++i) {
+        ASSERT_EQ(out[2 * i], 0) << "left silent, frame " << i;
+        ASSERT_EQ(out[2 * i + 1], Sample(sound, i % 100)) << "frame " << i;
+    }
+    LONG pan = 0;
+    Zelvo.soundBuffers[sound.bufferIndex]->GetPan(&pan);
+    EXPECT_EQ(pan, DSBPAN_RIGHT);
+}
+
+TEST_F(Looping, WithoutABufferNothingPlaysAndNothingFails)
+{
+    ReleaseSoundList(); // no DirectSound object: a sound can get no buffer
+    SoundX sound;
+    Fill(sound, 100);
+    Zelvo.SoundLoop(&sound);
+    EXPECT_FALSE(Zelvo.SoundPlaying(&sound));
+    Zelvo.SoundLoop(nullptr);
+    EXPECT_FALSE(Zelvo.SoundPlaying(nullptr));
+}
+
+} // namespace

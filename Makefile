@@ -57,7 +57,7 @@ deps-windows:
 	@scripts/install-deps --windows
 
 # The Windows tests compare each program with its Linux build: only those programs are built here.
-WINDOWS_REFERENCE = pattern_game $(if $(wildcard demo/circles/CMakeLists.txt),circles)
+WINDOWS_REFERENCE = pattern_game extras_game $(if $(wildcard demo/circles/CMakeLists.txt),circles)
 
 build-windows: deps-windows
 	cmake --preset windows >/dev/null

@@ -101,7 +101,8 @@ TEST(WindowTitle, TheSdlWindowShowsTheTitleInUtf8)
     ASSERT_TRUE(server.Start());
     const GameRun run = RunGame("window_text_scenarios",
                                 {"ZELVO_TEST_SCENARIO=title", "ZELVO_DEVICE=sdl", "DISPLAY=" + server.display(),
-                                 "ZELVO_TEST_CAPTION=1"});
+                                 "ZELVO_TEST_CAPTION=1",
+                                 "LSAN_OPTIONS=suppressions=" ZELVO_SOURCE_DIR "/tests/support/lsan_system_libraries.supp"});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("caption Breakout \xC3\xA9t\xC3\xA9\n"), std::string::npos) << run.out;
 }

@@ -14,6 +14,11 @@
 #   depth-24        the same game at 24 bits: the BPP_FAILED report, answered, exit code -1
 #   circles         the circles benchmark to "Frame: 601", its sprites and texts on screen,
 #                   closed as a user closes it (exits 77, skipped, while it is not built)
+#   extras          the game that uses every later operation (extras_game): its own checks
+#                   pass on both systems (title, Cut and Flip, text extents against the drawn
+#                   pixels, 30 frames a second held, a looping sound); the X window has its
+#                   title; keys tapped, buttons clicked and the wheel turned through the X
+#                   server arrive as KeyHit, MouseHit and MouseWheel counts
 #
 # Everything lives in the build folder: the prefix in WINDOWS_BUILD_DIR/wineprefix, the
 # session's ids in WINDOWS_BUILD_DIR/wine-session, each test's files (logs, screenshots) in
@@ -364,10 +369,72 @@ test_circles()
     compare_logs "$work/linux/debug.txt" "$work/windows/debug.txt"
 }
 
+# Every "check" line of an extras_game report says ok.
+extras_checks_pass()
+{
+    local side=$1 report=$2
+    if [ ! -s "$report" ]; then fail "no extras.txt from the $side run"; return; fi
+    local checks; checks="$(tr -d '\r' < "$report" | grep -c '^check ')"
+    if [ "$checks" != 5 ]; then fail "the $side run made $checks checks, not 5"; fi
+    if tr -d '\r' < "$report" | grep '^check ' | grep -v ' ok$'; then
+        fail "the $side run's checks above failed"
+    else
+        note "$side: $(tr -d '\r' < "$report" | grep -c '^check .* ok$') checks passed; $(tr -d '\r' < "$report" | sed -n 's/^measured //p')"
+    fi
+}
+
+test_extras()
+{
+    local work; work="$(fresh_folder extras)"
+    local d16; d16="$(session_display 16)"
+
+    run_linux "$work/linux" extras_game 1024x768x16 EXTRAS_GAME_FRAMES=60
+    expect_exit "Linux run" $? 0
+    extras_checks_pass linux "$work/linux/extras.txt"
+
+    start_game "$work/windows" "$d16" "$bin/extras_game.exe" EXTRAS_GAME_HOLD=release
+    local id=""
+    if wait_until 60 has_window "$d16" extras_game.exe 320x240; then
+        read -r id _ <<< "$(window "$d16" extras_game.exe 320x240)"
+        local titled; titled="$(DISPLAY="$d16" xdotool search --name '^Zelvo extras$' 2> /dev/null | head -n 1)"
+        if [ -n "$titled" ]; then note "an X window is titled \"Zelvo extras\" (X window $titled)"
+        else fail "no X window titled \"Zelvo extras\""; fi
+        # The user, as fast as the X server takes it: each key's press and release come back to
+        # back, well inside one frame of the game's 33 ms.
+        DISPLAY="$d16" xdotool windowfocus "$id" 2> /dev/null
+        sleep 0.3
+        DISPLAY="$d16" xdotool key --delay 30 a a a space
+        DISPLAY="$d16" xdotool mousemove --window "$id" 60 60
+        DISPLAY="$d16" xdotool click --delay 30 --repeat 2 1
+        DISPLAY="$d16" xdotool click 3
+        DISPLAY="$d16" xdotool click 2
+        DISPLAY="$d16" xdotool click --delay 30 --repeat 3 4
+        DISPLAY="$d16" xdotool click 5
+        sleep 0.5
+        wait_until 20 grep -q '^check loop' "$work/windows/extras.txt"
+    else
+        fail "the game did not show its window within a minute"
+        show_tail "$work/windows/err.txt" "$work/windows/debug.txt"
+    fi
+    touch "$work/windows/release"
+    wait_game 30
+    expect_exit "Windows run" "$game_rc" 0
+    extras_checks_pass windows "$work/windows/extras.txt"
+    local input; input="$(tr -d '\r' < "$work/windows/extras.txt" 2> /dev/null | sed -n 's/^input //p')"
+    note "input counted: $input"
+    local want
+    for want in "keyA 3" "space 1" "left 2" "right 1" "middle 1" "wheel 2"; do
+        case " $input " in
+            *" $want "*) ;;
+            *) fail "expected $want among the counts ($input)" ;;
+        esac
+    done
+}
+
 case "$command" in
     session-start) session_start || exit 1; exit 0 ;;
     session-end) session_end; exit 0 ;;
-    full-start | depth-24 | circles)
+    full-start | depth-24 | circles | extras)
         [ -s "$state/display16" ] || { echo "no Wine session (session-start did not run)"; exit 1; }
         trap end_game EXIT
         "test_${command//-/_}"

@@ -1,0 +1,281 @@
+// A game for the Windows tests that uses every operation added beside the original ones:
+// SetTitle, SetFrameRate, FrameSeconds, Milliseconds, TextWidth, TextHeight, SetTextSize,
+// Image::Cut and Image::Flip, SoundLoop, SoundPlaying, KeyHit, MouseHit and MouseWheel.
+//
+// It opens a 320 x 240 window titled "Zelvo extras", paced at 30 frames a second, and checks
+// what it can check by itself, one line each in extras.txt, "check NAME ok" or
+// "check NAME FAIL: what was wrong":
+//   title      SetTitle refused before the window exists, done after
+//   cut        Cut inside, across the sheet's edge (clipped) and beyond it (refused); Flip
+//   text       at the default size and at 24 pixels: every pixel DrawText leaves lies in the
+//              box TextWidth x TextHeight gives, a string drawn in two parts (the second at
+//              x + TextWidth of the first) leaves the pixels of the whole, TextHeight is 24
+//   rate       over the first two seconds: 27 to 31 frames a second, FrameSeconds about 1/30,
+//              Milliseconds never going back
+//   loop       a 50 ms sound looped is still playing after half a second, and stops with
+//              SoundStop; a 50 ms sound played once has stopped by then
+// It runs until the file named by EXTRAS_GAME_HOLD exists (at most a minute; without it,
+// EXTRAS_GAME_FRAMES frames, 90 by default), meanwhile adding up KeyHit('A'), KeyHit(VK_SPACE),
+// MouseHit of each button and MouseWheel every frame, and how many frames saw keyDown['A'];
+// at the end it writes those as "input keyA N seenA N space N left N right N middle N wheel N"
+// and "frames N", and quits. The test plays the user through the X server.
+#include <zelvo.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t WIDTH = 320, HEIGHT = 240;
+
+FILE* report = nullptr;
+int frames = 0, frameLimit = 90;
+const char* holdFile = nullptr;
+std::chrono::steady_clock::time_point started;
+
+int keyA = 0, seenA = 0, space = 0, left = 0, right = 0, middle = 0, wheel = 0;
+
+int64_t rateStart = 0, lastMilliseconds = 0;
+int rateFrames = 0;
+bool rateDone = false, clockBack = false;
+float frameSecondsLow = 1e9f, frameSecondsHigh = 0;
+
+SoundX looped, once;
+int64_t soundStart = -1;
+bool soundDone = false;
+
+Image sprite;
+
+void Check(const char* name, bool ok, const std::string& why)
+{
+    fprintf(report, "check %s %s%s\n", name, ok ? "ok" : "FAIL: ", ok ? "" : why.c_str());
+    fflush(report);
+}
+
+bool Exists(const char* path)
+{
+    FILE* file = fopen(path, "rb");
+    if (!file) return false;
+    fclose(file);
+    return true;
+}
+
+// 50 ms of square wave, 8-bit mono at 11025 Hz.
+bool WriteWave(const char* path, int period)
+{
+    constexpr uint32_t RATE = 11025, COUNT = RATE / 20;
+    FILE* file = fopen(path, "wb");
+    if (!file) return false;
+    auto put32 = [file](uint32_t v) { for (int i = 0; i < 4; ++i) fputc((v >> (8 * i)) & 0xFF, file); };
+    auto put16 = [file](uint32_t v) { fputc(v & 0xFF, file); fputc((v >> 8) & 0xFF, file); };
+    fputs("RIFF", file);
+    put32(36 + COUNT);
+    fputs("WAVEfmt ", file);
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(RATE);
+    put32(RATE);
+    put16(1);
+    put16(8);
+    fputs("data", file);
+    put32(COUNT);
+    for (uint32_t i = 0; i < COUNT; ++i) fputc((i / period) & 1 ? 0xA0 : 0x60, file);
+    return fclose(file) == 0;
+}
+
+void CheckCut()
+{
+    std::string why;
+    Image sheet;
+    sheet.Create(4, 3, IMG_32BIT);
+    for (int i = 0; i < 12; ++i) {
+        sheet.pixels[3 * i] = static_cast<uint8_t>(i * 20);
+        sheet.pixels[3 * i + 1] = static_cast<uint8_t>(255 - i * 20);
+        sheet.pixels[3 * i + 2] = static_cast<uint8_t>(i);
+    }
+    Image inside, across, beyond;
+    if (!inside.Cut(&sheet, 1, 1, 2, 2) || inside.width != 2 || inside.height != 2 || inside.pixels[0] != 5 * 20 ||
+        inside.pixels[3 * 3] != 10 * 20)
+        why += " inside";
+    if (!across.Cut(&sheet, 2, -1, 5, 3) || across.width != 2 || across.height != 2 || across.pixels[0] != 2 * 20)
+        why += " across";
+    if (beyond.Cut(&sheet, 4, 0, 1, 1) || beyond.pixels) why += " beyond";
+    if (!across.Flip(true, true) || across.pixels[0] != 7 * 20 || across.pixels[3 * 3] != 2 * 20) why += " flip";
+    Check("cut", why.empty(), why);
+    // The flipped cut is drawn every frame.
+    sprite.Cut(&sheet, 0, 0, 4, 3);
+    sprite.Flip(true, false);
+    sprite.SetPurpose(DRAW_SOLID);
+}
+
+std::vector<uint16_t> View()
+{
+    std::vector<uint16_t> pixels;
+    if (!Zelvo.ViewLock()) return pixels;
+    for (int y = 0; y < HEIGHT; ++y) {
+        const uint16_t* row = reinterpret_cast<const uint16_t*>(Zelvo.backBits + Zelvo.rowOffset[y]);
+        pixels.insert(pixels.end(), row, row + WIDTH);
+    }
+    Zelvo.ViewUnlock();
+    return pixels;
+}
+
+void Clear()
+{
+    if (Zelvo.ViewLock()) {
+        Zelvo.ClearView();
+        Zelvo.ViewUnlock();
+    }
+}
+
+std::string CheckTextAt(int32_t size, const char* text)
+{
+    constexpr int X = 30, Y = 40;
+    std::string why;
+    Clear();
+    Zelvo.DrawText(X, Y, text);
+    const std::vector<uint16_t> whole = View();
+    const int w = Zelvo.TextWidth(text), h = Zelvo.TextHeight();
+    int ink = 0, outside = 0;
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x) {
+            if (!whole[static_cast<size_t>(y) * WIDTH + x]) continue;
+            ++ink;
+            if (x < X || x >= X + w || y < Y || y >= Y + h) ++outside;
+        }
+    const std::string all = text, first = all.substr(0, all.size() / 2), rest = all.substr(all.size() / 2);
+    Clear();
+    Zelvo.DrawText(X, Y, first.c_str());
+    Zelvo.DrawText(X + Zelvo.TextWidth(first.c_str()), Y, rest.c_str());
+    const bool joined = View() == whole;
+    char line[200];
+    if (ink == 0 || outside || !joined || w <= 0 || h <= 0) {
+        snprintf(line, sizeof line, " size %d \"%s\": width %d height %d ink %d outside %d joined %d;",
+                 static_cast<int>(size), text, w, h, ink, outside, joined ? 1 : 0);
+        why += line;
+    }
+    return why;
+}
+
+void CheckText()
+{
+    std::string why;
+    Zelvo.SetTextRGB(255, 255, 255);
+    for (const char* text : {"Score 12345", "High Wall"}) why += CheckTextAt(0, text);
+    if (!Zelvo.SetTextSize(24)) why += " SetTextSize(24) refused";
+    if (Zelvo.TextHeight() != 24) why += " TextHeight " + std::to_string(Zelvo.TextHeight()) + " at 24";
+    for (const char* text : {"Score 12345", "High Wall"}) why += CheckTextAt(24, text);
+    Check("text", why.empty(), why);
+}
+
+void TrackRate()
+{
+    const int64_t now = Zelvo.Milliseconds();
+    if (now < lastMilliseconds) clockBack = true;
+    lastMilliseconds = now;
+    if (rateDone || frames < 5) return; // after the start's slow frames
+    if (rateStart == 0) {
+        rateStart = now;
+        return;
+    }
+    ++rateFrames;
+    const float seconds = Zelvo.FrameSeconds();
+    if (seconds < frameSecondsLow) frameSecondsLow = seconds;
+    if (seconds > frameSecondsHigh) frameSecondsHigh = seconds;
+    if (now - rateStart < 2000) return;
+    rateDone = true;
+    const double rate = rateFrames * 1000.0 / static_cast<double>(now - rateStart);
+    char why[200];
+    snprintf(why, sizeof why, "%.1f frames a second, FrameSeconds %.4f to %.4f%s", rate, frameSecondsLow,
+             frameSecondsHigh, clockBack ? ", Milliseconds went back" : "");
+    Check("rate", rate >= 27 && rate <= 31 && frameSecondsLow > 0.025f && frameSecondsHigh < 0.060f && !clockBack, why);
+    fprintf(report, "measured %s\n", why);
+}
+
+void TrackSound()
+{
+    if (soundDone) return;
+    const int64_t now = Zelvo.Milliseconds();
+    if (soundStart < 0) {
+        if (!WriteWave("loop.wav", 20) || !WriteWave("once.wav", 7) || !looped.LoadWav("loop.wav") || !once.LoadWav("once.wav")) {
+            Check("loop", false, "the sounds could not be written");
+            soundDone = true;
+            return;
+        }
+        Zelvo.SoundLoop(&looped, 1.0f, -0.5f);
+        Zelvo.SoundPlay(&once, 0);
+        soundStart = now;
+        return;
+    }
+    if (now - soundStart < 500) return;
+    soundDone = true;
+    std::string why;
+    if (!Zelvo.SoundPlaying(&looped)) why += " the looped sound stopped by itself";
+    if (Zelvo.SoundPlaying(&once)) why += " the sound played once still plays";
+    Zelvo.SoundStop(&looped);
+    if (Zelvo.SoundPlaying(&looped)) why += " the looped sound plays after SoundStop";
+    Check("loop", why.empty(), why);
+}
+
+} // namespace
+
+void initialize()
+{
+    started = std::chrono::steady_clock::now();
+    if (const char* limit = getenv("EXTRAS_GAME_FRAMES")) frameLimit = atoi(limit);
+    holdFile = getenv("EXTRAS_GAME_HOLD");
+    report = fopen("extras.txt", "w");
+    if (!report) report = stdout;
+    const int32_t early = Zelvo.SetTitle("Too early");
+    Zelvo.Initialize(false, WIDTH, HEIGHT);
+    const int32_t set = Zelvo.SetTitle("Zelvo extras");
+    char caption[64] = "";
+    GetWindowTextA(Zelvo.GetWindowHandle(), caption, sizeof caption);
+    Check("title", early == 0 && set == 1 && strcmp(caption, "Zelvo extras") == 0,
+          "before " + std::to_string(early) + " after " + std::to_string(set) + " caption \"" + caption + "\"");
+    Zelvo.SetFrameRate(30);
+    CheckCut();
+}
+
+void playFrame()
+{
+    ++frames;
+    if (frames == 2) {
+        CheckText();
+        Zelvo.SetTextSize(0);
+    }
+    keyA += Zelvo.KeyHit('A');
+    if (Zelvo.keyDown['A']) ++seenA;
+    space += Zelvo.KeyHit(VK_SPACE);
+    left += Zelvo.MouseHit(MOUSE_LEFT);
+    right += Zelvo.MouseHit(MOUSE_RIGHT);
+    middle += Zelvo.MouseHit(MOUSE_MIDDLE);
+    wheel += Zelvo.MouseWheel();
+
+    if (Zelvo.ViewLock()) {
+        Zelvo.FillRect(0, 0, WIDTH - 1, HEIGHT - 1, 0, 0, 8);
+        Zelvo.DrawSolid(10, 10, &sprite);
+        Zelvo.ViewUnlock();
+    }
+    Zelvo.SetTextRGB(255, 255, 0);
+    char line[64];
+    snprintf(line, sizeof line, "keys %d clicks %d wheel %d", keyA + space, left + right + middle, wheel);
+    Zelvo.DrawText(10, 200, line);
+    Zelvo.ViewUpdate();
+    TrackRate();
+    TrackSound();
+
+    const bool waiting = holdFile ? !Exists(holdFile) && std::chrono::steady_clock::now() - started < std::chrono::seconds(60)
+                                  : frames < frameLimit;
+    if (waiting || !rateDone || !soundDone) return;
+    fprintf(report, "input keyA %d seenA %d space %d left %d right %d middle %d wheel %d\nframes %d\n", keyA, seenA,
+            space, left, right, middle, wheel, frames);
+    fflush(report);
+    Zelvo.Quit();
+}

@@ -4,9 +4,9 @@
 // next frame's time, and a busy wait on the performance counter.
 //
 // Each run is one second of frames (n frames at n a second; the unpaced run 2000 frames). It
-// reports, measured on the real clock, the frames a second held, the longest frame and the
-// process's CPU time a frame (every thread: the engine's sleep should cost next to nothing,
-// a busy wait a whole core).
+// reports, measured on the real clock, the frames a second held, the longest frame, and the
+// CPU time a frame of the game's thread and of the whole process (with the headless device's
+// audio thread): the engine's sleep should cost next to nothing, a busy wait a whole core.
 //
 //   build/default/bin/frame_rate_bench
 #include <benchmark/benchmark.h>
@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <map>
+#include <vector>
 #include <string>
 
 #include <zelvo.h>
@@ -26,10 +26,10 @@ namespace {
 
 constexpr int32_t VIEW_WIDTH = 800, VIEW_HEIGHT = 500;
 
-double ProcessCpuSeconds()
+double CpuSeconds(clockid_t clock)
 {
     timespec t = {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
@@ -44,9 +44,10 @@ void Frame()
 enum Pacing { ENGINE, SDL_DELAY, BUSY_WAIT };
 
 struct Result {
-    double framesPerSecond = 0, cpuMicroseconds = 0, longestMilliseconds = 0;
+    std::string name;
+    double framesPerSecond = 0, threadMicroseconds = 0, processMicroseconds = 0, longestMilliseconds = 0;
 };
-std::map<std::string, Result> results;
+std::vector<Result> results;
 
 void Paced(benchmark::State& state, const std::string& name, Pacing pacing, int rate)
 {
@@ -55,7 +56,8 @@ void Paced(benchmark::State& state, const std::string& name, Pacing pacing, int 
     const Uint64 period = rate > 0 ? frequency / rate : 0;
     Uint64 due = SDL_GetPerformanceCounter();
     Zelvo.ViewUpdate(); // the schedule starts here
-    const double cpuStart = ProcessCpuSeconds();
+    const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double threadStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     auto last = std::chrono::steady_clock::now();
     const auto start = last;
     double longest = 0;
@@ -77,12 +79,16 @@ void Paced(benchmark::State& state, const std::string& name, Pacing pacing, int 
     }
     const double seconds = std::chrono::duration<double>(last - start).count();
     const double frames = static_cast<double>(state.iterations());
-    Result& result = results[name];
+    Result result;
+    result.name = name;
     result.framesPerSecond = frames / seconds;
-    result.cpuMicroseconds = (ProcessCpuSeconds() - cpuStart) / frames * 1e6;
+    result.threadMicroseconds = (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart) / frames * 1e6;
+    result.processMicroseconds = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) / frames * 1e6;
     result.longestMilliseconds = longest;
+    results.push_back(result);
     state.counters["frames_per_second"] = result.framesPerSecond;
-    state.counters["cpu_us_per_frame"] = result.cpuMicroseconds;
+    state.counters["cpu_us_per_frame"] = result.threadMicroseconds;
+    state.counters["process_cpu_us_per_frame"] = result.processMicroseconds;
     state.counters["longest_ms"] = result.longestMilliseconds;
     Zelvo.SetFrameRate(0);
 }
@@ -128,9 +134,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
 
     printf("\nFrames of clearing and presenting an 800 x 500 view, one second of each, real time:\n");
-    printf("  %-26s %10s %14s %12s\n", "pacing", "frames/s", "CPU us/frame", "longest ms");
-    for (const auto& [name, r] : results)
-        printf("  %-26s %10.2f %14.1f %12.2f\n", name.c_str(), r.framesPerSecond, r.cpuMicroseconds, r.longestMilliseconds);
+    printf("  %-24s %10s %16s %17s %11s\n", "pacing", "frames/s", "game thread CPU", "whole process CPU", "longest");
+    for (const Result& r : results)
+        printf("  %-24s %10.2f %13.1f us %14.1f us %8.2f ms\n", r.name.c_str(), r.framesPerSecond, r.threadMicroseconds,
+               r.processMicroseconds, r.longestMilliseconds);
     benchmark::Shutdown();
     return 0;
 }

@@ -72,7 +72,12 @@ public:
     HRESULT Restore() override;
     HRESULT Unlock(LPVOID surfaceData) override;
 
-    uint8_t* Pixels() { return kind_ == Kind::Primary ? screen_->bytes.data() : bytes_.data(); }
+    // The primary's pixels are the screen's (Screen() has them up to date) while its mode lasts.
+    uint8_t* Pixels()
+    {
+        if (kind_ != Kind::Primary) return bytes_.data();
+        return screen_ == TheDesktop().screen ? Screen().bytes.data() : screen_->bytes.data();
+    }
     int Pitch() const { return kind_ == Kind::Primary ? screen_->pitchBytes : pitch_; }
     bool Rgb555() const { return kind_ == Kind::Primary ? screen_->rgb555 : rgb555_; }
     void MakeLost() { lost_ = true; }
@@ -263,13 +268,17 @@ HRESULT Surface::BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE sourceInterface, 
     const uint8_t* in = source->Pixels();
     const int inPitch = source->Pitch();
     in += from.top * inPitch + from.left * 2;
-    // A frame for exactly a window's client area goes straight to the device's buffer for it.
     if (toScreen) TextsPresented(&source->dc_);
-    if (toScreen && source->kind_ != Kind::Primary &&
-        CopyToWindowDirectly(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height),
-                             in, inPitch))
+    if (toScreen && source->kind_ != Kind::Primary) {
+        Picture frame;
+        frame.pixels = in;
+        frame.width = static_cast<int>(width);
+        frame.height = static_cast<int>(height);
+        frame.pitchBytes = inPitch;
+        frame.rgb555 = Rgb555();
+        PresentFrame(static_cast<int>(x), static_cast<int>(y), frame);
         return DD_OK;
-    if (toScreen || source->kind_ == Kind::Primary) SyncScreen();
+    }
     uint8_t* to = Pixels();
     const int toPitch = Pitch();
     for (int64_t row = 0; row < height; ++row)
@@ -291,8 +300,7 @@ HRESULT Surface::Flip(LPDIRECTDRAWSURFACE target, DWORD)
     if (lost_ || back_->lost_) return DDERR_SURFACELOST;
     if (Busy() || back_->Busy()) return DDERR_SURFACEBUSY;
     if (screen_ != TheDesktop().screen) return DDERR_WRONGMODE;
-    SyncScreen();
-    screen_->bytes.swap(back_->bytes_);
+    Screen().bytes.swap(back_->bytes_);
     TextsPresented(&back_->dc_);
     PresentWholeScreen();
     return DD_OK;
@@ -316,7 +324,6 @@ HRESULT Surface::GetDC(HDC* dc)
     if (!dc) return DDERR_INVALIDPARAMS;
     if (lost_) return DDERR_SURFACELOST;
     if (Busy()) return DDERR_SURFACEBUSY;
-    if (kind_ == Kind::Primary) SyncScreen();
     dcOut_ = true;
     *dc = &dc_;
     return DD_OK;
@@ -368,7 +375,6 @@ HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC description, DWORD, HANDLE ev
     if (rect || event || !description || description->dwSize != sizeof(DDSURFACEDESC)) return DDERR_INVALIDPARAMS;
     if (lost_) return DDERR_SURFACELOST;
     if (Busy()) return DDERR_SURFACEBUSY;
-    if (kind_ == Kind::Primary) SyncScreen();
     Describe(description);
     description->dwFlags |= DDSD_LPSURFACE;
     description->lpSurface = Pixels();

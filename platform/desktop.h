@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include "device.h"
+
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -92,9 +94,9 @@ struct Desktop {
     HWND exclusiveWindow = nullptr;
     bool modeChangedByApp = false;        // SetDisplayMode replaced the desktop's own mode
     ScreenMode desktopMode;               // the mode to go back to
-    // A window whose client area's newest pixels are in the device's window buffer rather
-    // than in the screen's memory (the direct path of a windowed copy; SyncScreen undoes it).
-    HWND heldByDevice = nullptr;
+    // The window whose newest pixels are the device's last frame for it rather than the
+    // screen's memory (screen.cpp's alone: everything else reads the screen through Screen()).
+    HWND frameInDevice = nullptr;
     // The main window's picture as the screen showed it when the mode last changed (a game
     // that leaves full screen as it ends takes the screen's memory with it); forgotten when
     // that window presents again. Screenshots take it in place of the new, black screen.
@@ -115,20 +117,23 @@ void ResetDesktop();
 // Parses "WIDTHxHEIGHTxDEPTH" with an optional ":555"; false when it does not parse.
 bool ParseScreenMode(const char* text, ScreenMode* mode);
 
-// The screen's memory for the current mode (made at first use).
+// ---- The screen and what the windows show (screen.cpp) ----
+
+// The screen's memory for the current mode (made at first use), up to date: the one way to
+// read or write what the screen shows.
 ScreenMemory& Screen();
 
 // Replaces the mode (a DirectDraw mode change): new, black screen memory.
 void ChangeScreenMode(const ScreenMode& mode);
 
-// Brings the screen's memory up to date where the device holds a window's newest pixels.
-// Everything that reads the screen calls it first.
-void SyncScreen();
+// A windowed copy of `frame` (in the screen's layout) to (x, y) on the screen. A frame that
+// covers a visible window's client area exactly is handed to the device for that window as it
+// is; any other goes into the screen's memory and is shown with PresentScreen.
+void PresentFrame(int x, int y, const Picture& frame);
 
-// A copy of `source` rows to (x, y) on the screen that covers a visible window's client area
-// exactly, made straight into the device's buffer for that window and shown; false when the
-// device cannot take it that way (the caller then copies to the screen's memory).
-bool CopyToWindowDirectly(int x, int y, int width, int height, const uint8_t* source, int sourcePitch);
+// A window is about to move, be hidden or be destroyed: its newest pixels come back into the
+// screen's memory first.
+void WindowLeavesItsPlace(HWND window);
 
 // Shows what changed on the screen: every visible window whose client area meets `changed`
 // (screen coordinates) presents its client area through the device.

@@ -55,21 +55,19 @@ public:
     // A window's text (its caption) changed: SetWindowTextA.
     virtual void WindowTextChanged(HWND window) = 0;
 
-    // Shows a window's client area. fullScreen: the window owns the display at the exclusive
-    // level with a mode of its own, and the picture is the whole screen after a flip.
-    virtual void PresentWindow(HWND window, const Picture& picture, bool fullScreen) = 0;
+    // Shows a frame in a window: its whole client area, in the desktop's 16-bit layout.
+    // fullScreen: the window owns the display at the exclusive level with a mode of its own,
+    // and the frame is the whole screen after a flip. The frame's memory is the desktop's (the
+    // screen's, or the back buffer of a windowed copy) and valid only during the call.
+    virtual void PresentWindow(HWND window, const Picture& frame, bool fullScreen) = 0;
 
-    // The window's own pixel memory, when the device shows a width x height picture in the
-    // given 16-bit layout from it unconverted and unscaled; null when it cannot. The desktop
-    // then copies a frame straight there instead of through the screen's memory, and
-    // ShowWindowBuffer shows it. The memory keeps its pixels until the window is moved,
-    // resized, hidden or destroyed (the desktop copies them back first).
-    virtual uint8_t* WindowBuffer(HWND window, int width, int height, bool rgb555, int* pitchBytes) = 0;
-    virtual void ShowWindowBuffer(HWND window) = 0;
-    // Whether another process reads the window buffers next (a display server): frames are
-    // then written there with streaming stores, which do not pull the old contents into the
-    // cache. Where the copies stay in this process, plain stores are faster.
-    virtual bool WindowBufferReadElsewhere() const = 0;
+    // The last frame presented to a window (not full screen), when the device keeps it as it
+    // was given: same size, same 16-bit layout, unconverted and unscaled; false when it keeps
+    // no such copy. The desktop then leaves a windowed frame out of the screen's memory until
+    // it is read, and reads it back from here. The copy must stay as it is until the next
+    // PresentWindow for that window, or until the window moves, is hidden or is destroyed
+    // (the desktop reads it back first). Valid until the next call to the device.
+    virtual bool LastFrame(HWND window, Picture* frame) = 0;
 
     // Starts pulling the mixer (mixer.h) at AUDIO_RATE, 16-bit stereo, from a thread of the
     // device's own; called once, when the first DirectSound object is made. CloseAudio stops

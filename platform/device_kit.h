@@ -5,6 +5,8 @@
 // - AudioPullThread: a thread of the device's own that pulls the mixer in real time, so sound
 //   buffers play, end and move their positions as with a sound card; for a device without
 //   audio output (or whose audio could not be opened).
+// - CopyRowsForDisplay: rows copied into memory another process reads next (a display server's
+//   copy of a window), with streaming stores.
 // - WriteMessageBoxLine: the line every device writes on standard error for a message box.
 #ifndef ZELVO_PLATFORM_DEVICE_KIT_H
 #define ZELVO_PLATFORM_DEVICE_KIT_H
@@ -33,15 +35,14 @@ public:
     // Keeps a copy of `picture` as the window's last one.
     void Keep(HWND window, const Picture& picture, bool fullScreen);
 
-    // The kept picture's own memory for a width x height picture in that layout (rows
-    // width * 2 bytes apart), to be written in place and then counted with Shown.
-    uint8_t* Buffer(HWND window, int width, int height, bool rgb555, int* pitchBytes);
-    void Shown(HWND window);
-
     void Forget(HWND window) { kept_.erase(window); }
 
     // The window's kept picture; null when it was never presented.
     const KeptPicture* Find(HWND window) const;
+
+    // The window's last picture, as Device::LastFrame gives it; false when it has none, or was
+    // shown full screen last.
+    bool LastFrame(HWND window, Picture* frame) const;
 
 private:
     std::map<HWND, KeptPicture> kept_;
@@ -62,6 +63,12 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
 };
+
+// Copies `rows` rows of `rowBytes` bytes. Where SSE2 is there the target is written with
+// streaming stores once aligned, which do not first pull its old contents into the cache:
+// faster when another process (a display server) reads the target next, slower when this
+// process does.
+void CopyRowsForDisplay(uint8_t* to, size_t toPitch, const uint8_t* from, size_t fromPitch, size_t rowBytes, int rows);
 
 // zelvo: message box "CAPTION": TEXT, on standard error, the text's line ends as \n.
 void WriteMessageBoxLine(const char* caption, const char* text);

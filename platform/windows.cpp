@@ -63,7 +63,7 @@ void UserMovedWindow(HWND handle, int clientX, int clientY)
     if (!window) return;
     const RECT client = window->Client();
     if (client.left == clientX && client.top == clientY) return;
-    SyncScreen();
+    WindowLeavesItsPlace(handle);
     OffsetRect(&window->outer, clientX - client.left, clientY - client.top);
     Send(window, WM_MOVE, 0, PointParam(clientX, clientY));
 }
@@ -184,7 +184,7 @@ BOOL WINAPI DestroyWindow(HWND handle)
     Window* window = desktop.Find(handle);
     if (!window) return FALSE;
     if (handle == desktop.MainWindow()) MainWindowClosing();
-    if (desktop.heldByDevice == handle) SyncScreen();
+    WindowLeavesItsPlace(handle);
     if (desktop.pictureBeforeModeChangeOf == handle) {
         desktop.pictureBeforeModeChange.reset();
         desktop.pictureBeforeModeChangeOf = nullptr;
@@ -219,7 +219,7 @@ BOOL WINAPI ShowWindow(HWND handle, int command)
     if (!window) return FALSE;
     const BOOL wasVisible = window->visible ? TRUE : FALSE;
     if (command == SW_HIDE) {
-        if (desktop.heldByDevice == handle) SyncScreen();
+        WindowLeavesItsPlace(handle);
         if (wasVisible) {
             Send(window, WM_SHOWWINDOW, FALSE, 0);
             window->visible = false;

@@ -1,8 +1,8 @@
 // The headless device: no display, no input, message boxes answered OK at once (one line on
 // standard error), a copy of every window's last picture kept in memory for tests, and sound
-// mixed in real time by a thread of its own and heard by nobody. A frame for exactly a
-// window's client area is copied straight into that copy (WindowBuffer), so a frame costs it
-// one copy, as it costs a device with a display.
+// mixed in real time by a thread of its own and heard by nobody. The kept copy is also the
+// window's last frame (LastFrame), so a windowed frame costs it one copy, as it costs a device
+// with a display.
 #include <platform/device.h>
 #include <platform/device_kit.h>
 #include <platform/testing.h>
@@ -24,13 +24,7 @@ public:
     {
         kept_.Keep(window, picture, fullScreen);
     }
-    uint8_t* WindowBuffer(HWND window, int width, int height, bool rgb555, int* pitchBytes) override
-    {
-        return kept_.Buffer(window, width, height, rgb555, pitchBytes);
-    }
-    void ShowWindowBuffer(HWND window) override { kept_.Shown(window); }
-    // The copies stay in this process.
-    bool WindowBufferReadElsewhere() const override { return false; }
+    bool LastFrame(HWND window, Picture* frame) override { return kept_.LastFrame(window, frame); }
     void OpenAudio() override { audio_.Start(); }
     void CloseAudio() override { audio_.Stop(); }
     void Shutdown() override {}

@@ -8,7 +8,8 @@
 // - In a window: SDL's window surface with SDL_FRAMEBUFFER_ACCELERATION=0, which on X11 is a
 //   shared-memory image the server copies from. When the surface has the desktop's own 16-bit
 //   layout (an X server at depth 16) and the window is unscaled, a windowed copy of a whole
-//   frame goes straight into it (WindowBuffer): one copy per frame, as in an SDL program.
+//   frame goes straight into it (the desktop hands the frame over as it is, and reads it back
+//   through LastFrame): one copy per frame, as in an SDL program.
 //   Otherwise, and when ZELVO_SCALE=N asks for whole-pixel enlargement, SDL's blitter converts
 //   or scales from the screen's memory. No vsync: a window's frames run as fast as the game
 //   draws them.
@@ -212,28 +213,24 @@ public:
         else PresentInWindow(handle, shown, picture, format);
     }
 
-    // The window surface itself, when it has the desktop's layout and the window is unscaled:
-    // a frame copied there is shown with one copy, as an SDL program would show it.
-    uint8_t* WindowBuffer(HWND handle, int width, int height, bool rgb555, int* pitchBytes) override
+    // The window surface itself, when it has the frame's layout and the window is unscaled: a
+    // windowed frame is shown with one copy, as an SDL program would show it, and read back
+    // from here.
+    bool LastFrame(HWND handle, Picture* frame) override
     {
-        if (scale_ != 1) return nullptr;
+        if (scale_ != 1) return false;
         auto it = shown_.find(handle);
-        if (it == shown_.end() || it->second.fullScreen || !it->second.window) return nullptr;
+        if (it == shown_.end() || it->second.fullScreen || !it->second.window) return false;
         SDL_Surface* surface = SDL_GetWindowSurface(it->second.window);
-        const Uint32 format = rgb555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
-        if (!surface || SDL_MUSTLOCK(surface) || surface->format->format != format || surface->w != width ||
-            surface->h != height)
-            return nullptr;
-        *pitchBytes = surface->pitch;
-        return static_cast<uint8_t*>(surface->pixels);
-    }
-
-    bool WindowBufferReadElsewhere() const override { return true; }
-
-    void ShowWindowBuffer(HWND handle) override
-    {
-        auto it = shown_.find(handle);
-        if (it != shown_.end() && it->second.window) SDL_UpdateWindowSurface(it->second.window);
+        if (!surface || SDL_MUSTLOCK(surface)) return false;
+        const Uint32 format = surface->format->format;
+        if (format != SDL_PIXELFORMAT_RGB565 && format != SDL_PIXELFORMAT_RGB555) return false;
+        frame->pixels = static_cast<const uint8_t*>(surface->pixels);
+        frame->width = surface->w;
+        frame->height = surface->h;
+        frame->pitchBytes = surface->pitch;
+        frame->rgb555 = format == SDL_PIXELFORMAT_RGB555;
+        return true;
     }
 
     // Without an audio device the mixer still runs, in real time, unheard.
@@ -329,16 +326,10 @@ private:
         if (!surface) return;
         if (scale_ == 1 && surface->format->format == format && surface->w == picture.width &&
             surface->h == picture.height) {
+            // The display server reads the surface next.
             if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-            auto* to = static_cast<uint8_t*>(surface->pixels);
-            const size_t rowBytes = static_cast<size_t>(picture.width) * 2;
-            if (surface->pitch == picture.pitchBytes && static_cast<size_t>(picture.pitchBytes) == rowBytes) {
-                memcpy(to, picture.pixels, rowBytes * picture.height);
-            } else {
-                for (int y = 0; y < picture.height; ++y)
-                    memcpy(to + static_cast<size_t>(y) * surface->pitch,
-                           picture.pixels + static_cast<size_t>(y) * picture.pitchBytes, rowBytes);
-            }
+            CopyRowsForDisplay(static_cast<uint8_t*>(surface->pixels), surface->pitch, picture.pixels, picture.pitchBytes,
+                               static_cast<size_t>(picture.width) * 2, picture.height);
             if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         } else {
             SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture.pixels), picture.width,

@@ -185,11 +185,8 @@ public:
         zelvo_web_put_picture(rgba_.data(), picture.width, picture.height);
     }
 
-    // Every frame goes through the screen's memory and PresentWindow: the canvas has no
-    // 16-bit memory of its own.
-    uint8_t* WindowBuffer(HWND, int, int, bool, int*) override { return nullptr; }
-    void ShowWindowBuffer(HWND) override {}
-    bool WindowBufferReadElsewhere() const override { return false; }
+    // The canvas keeps RGBA, not the frame: the desktop keeps every frame in the screen's memory.
+    bool LastFrame(HWND, Picture*) override { return false; }
 
     void OpenAudio() override
     {

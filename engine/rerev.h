@@ -165,6 +165,11 @@ public:
     int32_t unlockPending;
     HDC pendingDC;
 
+    // The status whose report was shown last (reported is 1 once one was), so that the entry
+    // point does not show a report that initialize already showed.
+    int32_t reported;
+    int32_t reportedStatus;
+
     RerEV();
     ~RerEV();
     RerEV(const RerEV&) = delete;

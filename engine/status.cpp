@@ -137,6 +137,8 @@ void RerEV::ShowError()
     char message[1000];
     snprintf(message, sizeof message, "Unable to start Zelvo.\n\n%s\n\n%s", text.errorLine, text.explanation);
     MessageBoxA(nullptr, message, "Zelvo", MB_OK);
+    reported = 1;
+    reportedStatus = status;
 
     // The box speaks to the user; the developer also wants the platform's own word for it.
     char cause[400] = "";

@@ -7,7 +7,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
     Zelvo.SetInstance(instance, showCommand);
     initialize();
     if (Zelvo.GetStatus() != INIT_OK) {
-        Zelvo.ShowError();
+        // An error raised by initialize itself after the start (a sound that could not be
+        // made, an image drawn wrongly) has had its report: one failure, one box.
+        if (!Zelvo.reported || Zelvo.reportedStatus != Zelvo.GetStatus()) Zelvo.ShowError();
         return -1;
     }
 

@@ -20,6 +20,19 @@ TEST(MainLoop, InitializeThatDoesNothingReportsNoInitAndExitsMinusOne)
     EXPECT_EQ(run.debugLog, "* Debugging Output *\nZelvo Error: NO_INIT (User did not initialize Zelvo)\n  ");
 }
 
+TEST(MainLoop, AReportThatInitializeShowedIsNotShownAgainAndTheStartEndsWithMinusOne)
+{
+    const GameRun run = RunGame("engine_scenarios", {"ZELVO_TEST_SCENARIO=report_in_initialize"});
+    EXPECT_EQ(run.exitCode, 255);
+    EXPECT_EQ(run.out, "initialize\n"); // no frame ran
+    EXPECT_EQ(run.err, "zelvo: message box \"Zelvo\": Unable to start Zelvo.\\n\\nError: IMAGEUSE_FAILED (Image used "
+                       "incorrectly)\\n\\nPurpose of image on load does not match its use. Images loaded with DRAW_ALPHA "
+                       "must be drawn with DrawAlpha. Images loaded with DRAW_MASKED must be drawn with DrawMasked. Etc.\n");
+    const std::string end = "ZuzurizIR: Initialization finished OK.\n  Zelvo Error: IMAGEUSE_FAILED (Image used incorrectly)\n  ";
+    ASSERT_GE(run.debugLog.size(), end.size());
+    EXPECT_EQ(run.debugLog.substr(run.debugLog.size() - end.size()), end);
+}
+
 TEST(MainLoop, QuitFromPlayFrameEndsAtTheNextLookWithExitCodeZero)
 {
     const GameRun run = RunGame("engine_scenarios", {"ZELVO_TEST_SCENARIO=quit_from_frame"});

@@ -26,6 +26,7 @@ void initialize()
     printf("initialize\n");
     if (scenario == "no_init") return;
     Start();
+    if (scenario == "report_in_initialize") Zelvo.DrawSolid(0, 0, nullptr); // IMAGEUSE_FAILED
 }
 
 void playFrame()

@@ -4,9 +4,8 @@
 // timeout; in the sanitizer build (the only one the sweep runs in) a sanitizer report fails it.
 // Every run must end as the table below says: harmless, a report, or a failed start.
 //
-// The operations come from the fault plan's own list, so a new operation cannot be left out:
-// an operation without a row in the table fails the test, and so does a call counted under a
-// name that is not in the list. ZELVO_SWEEP_PRINT=1 prints the outcomes seen, as table rows.
+// The operations come from the platform's own list (platform/operations.h), so a new operation
+// cannot be left out: an operation without a row in the table fails the test. ZELVO_SWEEP_PRINT=1 prints the outcomes seen, as table rows.
 #include <gtest/gtest.h>
 
 #include <engine/status.h>

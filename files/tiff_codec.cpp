@@ -1,11 +1,16 @@
 #include "tiff_codec.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include <windows.h>
+
+#include <engine/debug_log.h>
+
+#include "packbits.h"
 
 namespace {
 
@@ -17,6 +22,7 @@ const char* const COMPRESSED_TEXT =
     "your TIF image again and be sure that the LZW compression option is turned off.\n";
 const char* const ERROR_CAPTION = "Zelvo Error";
 
+constexpr uint16_t TYPE_BYTE = 1;
 constexpr uint16_t TYPE_SHORT = 3;
 constexpr uint16_t TYPE_LONG = 4;
 constexpr uint16_t TYPE_RATIONAL = 5;
@@ -27,6 +33,7 @@ constexpr uint16_t TAG_IMAGE_LENGTH = 257;
 constexpr uint16_t TAG_BITS_PER_SAMPLE = 258;
 constexpr uint16_t TAG_COMPRESSION = 259;
 constexpr uint16_t TAG_PHOTOMETRIC = 262;
+constexpr uint16_t TAG_FILL_ORDER = 266;
 constexpr uint16_t TAG_STRIP_OFFSETS = 273;
 constexpr uint16_t TAG_SAMPLES_PER_PIXEL = 277;
 constexpr uint16_t TAG_ROWS_PER_STRIP = 278;
@@ -35,7 +42,20 @@ constexpr uint16_t TAG_X_RESOLUTION = 282;
 constexpr uint16_t TAG_Y_RESOLUTION = 283;
 constexpr uint16_t TAG_RESOLUTION_UNIT = 296;
 constexpr uint16_t TAG_PLANAR_CONFIGURATION = 284;
+constexpr uint16_t TAG_PREDICTOR = 317;
+constexpr uint16_t TAG_COLOR_MAP = 320;
+constexpr uint16_t TAG_TILE_WIDTH = 322;
+constexpr uint16_t TAG_TILE_LENGTH = 323;
+constexpr uint16_t TAG_TILE_OFFSETS = 324;
+constexpr uint16_t TAG_TILE_BYTE_COUNTS = 325;
 constexpr uint16_t TAG_EXTRA_SAMPLES = 338;
+constexpr uint16_t TAG_SAMPLE_FORMAT = 339;
+
+constexpr int32_t COMPRESSION_NONE = 1;
+constexpr int32_t COMPRESSION_LZW = 5;
+constexpr int32_t COMPRESSION_DEFLATE = 8;          // Adobe's number for it
+constexpr int32_t COMPRESSION_PACKBITS = 32773;
+constexpr int32_t COMPRESSION_OLD_DEFLATE = 32946;   // the number first used
 
 // Where the writer puts what does not fit in an entry, and the pixels.
 constexpr uint32_t BITS_VALUES_AT = 182;
@@ -105,17 +125,17 @@ void TiffCodec::ResetFields()
     rowsPerStrip = 0;
     rowBytes = 0;
     fileSize = 0;
-    bitsType = 0;
-    memset(bitsField, 0, sizeof bitsField);
-    offsetsType = 0;
-    offsetsCount = 0;
-    memset(offsetsField, 0, sizeof offsetsField);
-    sawBitsPerSample = false;
-    sawRowsPerStrip = false;
+    bitsValues = offsetValues = countValues = colourMapValues = sampleFormatValues = Values{};
+    tileOffsetValues = tileCountValues = Values{};
+    sawRowsPerStrip = sawPhotometric = sawExtraSamples = false;
+    samplesTag = 0;
+    planar = predictor = fillOrder = 1;
+    tileWidth = tileLength = 0;
     rowsMissing = false;
-    stripRows = 0;
-    sampleBytes = 0;
-    rowSamples = 0;
+    missingReason = nullptr;
+    samples = sampleBitCount = colourSamples = chunkSamples = 0;
+    tiled = false;
+    chunkWidth = chunkRows = stripRows = 0;
 }
 
 void TiffCodec::LoadImage(const char* name, Image* target, int32_t purpose)
@@ -148,10 +168,71 @@ bool TiffCodec::Fits(uint64_t offset, uint64_t bytes) const
     return offset <= static_cast<uint64_t>(fileSize) && bytes <= static_cast<uint64_t>(fileSize) - offset;
 }
 
-void TiffCodec::Corrupted()
+// One line in debug.txt that names the file: "Load:Tiff: NAME: what happened".
+void TiffCodec::Log(const char* format, ...)
 {
+    char what[300];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(what, sizeof what, format, arguments);
+    va_end(arguments);
+    char line[450];
+    snprintf(line, sizeof line, "Load:Tiff: %s: %s\n", fileName, what);
+    debugLog.Write(line, "");
+}
+
+// A file the reader will not decode: the same line in debug.txt and on standard output.
+void TiffCodec::Refuse(const char* format, ...)
+{
+    char what[300];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(what, sizeof what, format, arguments);
+    va_end(arguments);
+    char line[450];
+    snprintf(line, sizeof line, "Load:Tiff: %s: %s - not loaded.\n", fileName, what);
+    debugLog.Write(line, "");
+    fputs(line, stdout);
+}
+
+void TiffCodec::Corrupted(const char* reason)
+{
+    Log("File is corrupted, or is not a .TIFF file (%s).", reason);
     printf("Load:Tiff: File is corrupted, or is not a .TIFF file.\n");
+    file.Close();
     FatalEnd();
+}
+
+// The values of an entry, at most `most` of them: SHORT or LONG (BYTE for a few tags), in the
+// value field when they fit there, else where it points. Values outside the file are not read:
+// the list then ends early.
+std::vector<uint32_t> TiffCodec::ReadValues(const Values& values, uint64_t most)
+{
+    std::vector<uint32_t> list;
+    if (!values.seen) return list;
+    const uint32_t size = values.type == TYPE_SHORT ? 2 : values.type == TYPE_LONG ? 4 : values.type == TYPE_BYTE ? 1 : 0;
+    if (size == 0) return list;
+    const uint64_t count = std::min<uint64_t>(values.count, most);
+    const auto value = [&](const uint8_t* at) -> uint32_t {
+        if (size == 1) return *at;
+        if (size == 2) return byteOrder.ReadUS(Raw16(at));
+        return byteOrder.ReadUL(Raw32(at));
+    };
+    if (uint64_t{values.count} * size <= 4) {
+        for (uint64_t i = 0; i < count; ++i) list.push_back(value(values.field + i * size));
+        return list;
+    }
+    const uint64_t at = byteOrder.ReadUL(Raw32(values.field));
+    const uint64_t there = at <= static_cast<uint64_t>(fileSize) ? (static_cast<uint64_t>(fileSize) - at) / size : 0;
+    const uint64_t n = std::min(count, there);
+    if (n == 0) return list;
+    std::vector<uint8_t> bytes(static_cast<size_t>(n * size));
+    const int32_t here = file.Tell();
+    file.Seek(static_cast<int32_t>(at));
+    if (file.ReadBytes(static_cast<int32_t>(bytes.size()), bytes.data()) == FILE_OK)
+        for (uint64_t i = 0; i < n; ++i) list.push_back(value(bytes.data() + i * size));
+    file.Seek(here);
+    return list;
 }
 
 void TiffCodec::Load(const char* name, Image* target)
@@ -159,12 +240,14 @@ void TiffCodec::Load(const char* name, Image* target)
     file.Close();
     byteOrder.SetOrder(0);
     image = target;
+    done = 0;
     snprintf(fileName, sizeof fileName, "%s", name);
 
     if (file.Open(name, FILE_READ | RANDOM) == FILE_NOTEXIST) {
         const int length = snprintf(nullptr, 0, NOT_FOUND_TEXT, name);
         std::string text(static_cast<size_t>(length) + 1, '\0');
         snprintf(&text[0], text.size(), NOT_FOUND_TEXT, name);
+        Log("File not found - not loaded.");
         MessageBoxA(nullptr, text.c_str(), ERROR_CAPTION, MB_OK);
         return;
     }
@@ -177,31 +260,41 @@ void TiffCodec::Load(const char* name, Image* target)
     uint16_t mark = 0;
     if (file.Read16(&mark) != FILE_OK || mark != 0x4949) byteOrder.SetOrder(1);
     uint16_t magic = 0;
-    if (!Read16(&magic) || magic != 42) Corrupted();
+    if (!Read16(&magic) || magic != 42) Corrupted("no TIFF header");
     uint32_t directory = 0;
-    if (!Read32(&directory) || !Fits(directory, 2)) Corrupted();
+    if (!Read32(&directory) || !Fits(directory, 2)) Corrupted("the directory lies outside the file");
     file.Seek(static_cast<int32_t>(directory));
 
     ReadDirectory();
 
     file.Close();
+    input.clear();
+    input.shrink_to_fit();
+    expanded.clear();
+    expanded.shrink_to_fit();
+    loadedBitDepth = bitDepth;
     done = 1;
 }
 
 void TiffCodec::ReadDirectory()
 {
     uint16_t entries = 0;
-    if (!Read16(&entries)) Corrupted();
+    if (!Read16(&entries)) Corrupted("the directory lies outside the file");
     // Every entry and the next directory's offset must be in the file before any is trusted.
-    if (!Fits(static_cast<uint64_t>(file.Tell()), uint64_t{entries} * 12 + 4)) Corrupted();
+    if (!Fits(static_cast<uint64_t>(file.Tell()), uint64_t{entries} * 12 + 4)) Corrupted("the directory is cut off");
     for (uint16_t i = 0; i < entries; ++i) ReadEntry();
 
     if (image && PrepareImage()) ReadStrips();
-    if (rowsMissing) printf("Load:Tiff: (Warning only) Pixel data missing - part of the image left black.\n");
+    if (rowsMissing) {
+        Log("(Warning only) Pixel data missing - part of the image left black (%s).", missingReason ? missingReason : "rows outside the file");
+        printf("Load:Tiff: (Warning only) Pixel data missing - part of the image left black.\n");
+    }
 
     uint32_t next = 0;
-    if (Read32(&next) && next != 0)
+    if (Read32(&next) && next != 0) {
+        Log("(Warning only) File contains multiple tiff images - reading only first.");
         printf("Load:Tiff: (Warning only) File contains multiple tiff images - reading only first.\n");
+    }
 }
 
 void TiffCodec::ReadEntry()
@@ -215,15 +308,19 @@ void TiffCodec::ReadEntry()
     file.ReadBytes(4, field);
     // A single SHORT sits in the first two bytes of the value field.
     const uint32_t value = (type == TYPE_SHORT && count == 1) ? byteOrder.ReadUS(Raw16(field)) : byteOrder.ReadUL(Raw32(field));
+    const auto keep = [&](Values& values) {
+        values.seen = true;
+        values.type = type;
+        values.count = count;
+        memcpy(values.field, field, 4);
+    };
 
     switch (tag) {
     case TAG_IMAGE_WIDTH: width = static_cast<int32_t>(value); break;
     case TAG_IMAGE_LENGTH: height = static_cast<int32_t>(value); break;
     case TAG_BITS_PER_SAMPLE:
         samplesPerPixel = static_cast<int32_t>(count);
-        sawBitsPerSample = true;
-        bitsType = type;
-        memcpy(bitsField, field, 4);
+        keep(bitsValues);
         if (count == 1) {
             greySampleBits = static_cast<int32_t>(value);
             bitsOffset = 0;
@@ -236,209 +333,461 @@ void TiffCodec::ReadEntry()
             bitsOffset = static_cast<int32_t>(value);
             mode = TIFF_RGB;
         } else {
+            Log("Unknown TIFF mode: BitsPerSample has %u values.", count);
             printf("Load:Tiff: Unknown TIFF mode.\n");
+            file.Close();
             FatalEnd();
         }
         break;
-    case TAG_COMPRESSION:
-        compression = static_cast<int32_t>(value);
-        if (value != 1) MessageBoxA(nullptr, COMPRESSED_TEXT, ERROR_CAPTION, MB_OK);
-        break;
+    case TAG_COMPRESSION: compression = static_cast<int32_t>(value); break;
     case TAG_PHOTOMETRIC:
         photometric = static_cast<int32_t>(value);
+        sawPhotometric = true;
         if (value == 3) mode = TIFF_PALETTE;
         break;
+    case TAG_FILL_ORDER: fillOrder = static_cast<int32_t>(value); break;
     case TAG_STRIP_OFFSETS:
         stripOffsets = static_cast<int32_t>(value);
-        offsetsType = type;
-        offsetsCount = count;
-        memcpy(offsetsField, field, 4);
+        keep(offsetValues);
         break;
+    case TAG_SAMPLES_PER_PIXEL: samplesTag = static_cast<int32_t>(std::min<uint32_t>(value, 0x7FFF)); break;
     case TAG_ROWS_PER_STRIP:
         rowsPerStrip = static_cast<int32_t>(value);
         sawRowsPerStrip = true;
         if (value != 0) stripCount = static_cast<int32_t>((std::max<int64_t>(height, 0) + value - 1) / value);
         break;
-    case TAG_STRIP_BYTE_COUNTS: stripByteCounts = static_cast<int32_t>(value); break;
-    case TAG_EXTRA_SAMPLES: hasAlpha = 1; break;
+    case TAG_STRIP_BYTE_COUNTS:
+        stripByteCounts = static_cast<int32_t>(value);
+        keep(countValues);
+        break;
+    case TAG_PLANAR_CONFIGURATION: planar = static_cast<int32_t>(value); break;
+    case TAG_PREDICTOR: predictor = static_cast<int32_t>(value); break;
+    case TAG_COLOR_MAP: keep(colourMapValues); break;
+    case TAG_TILE_WIDTH: tileWidth = value; break;
+    case TAG_TILE_LENGTH: tileLength = value; break;
+    case TAG_TILE_OFFSETS: keep(tileOffsetValues); break;
+    case TAG_TILE_BYTE_COUNTS: keep(tileCountValues); break;
+    case TAG_EXTRA_SAMPLES:
+        hasAlpha = 1;
+        sawExtraSamples = true;
+        break;
+    case TAG_SAMPLE_FORMAT: keep(sampleFormatValues); break;
     default: break;
     }
 }
 
-// Sizes the image and the row for the file's mode and creates the image; false when nothing is
-// to be decoded.
+namespace {
+
+const char* PhotometricName(int32_t value)
+{
+    switch (value) {
+    case 4: return "transparency masks";
+    case 5: return "CMYK (separated) pictures";
+    case 6: return "YCbCr pictures";
+    case 8:
+    case 9:
+    case 10: return "CIELab pictures";
+    case 32844:
+    case 32845: return "LogLuv pictures";
+    default: return nullptr;
+    }
+}
+
+bool Decoded(int32_t compression)
+{
+    return compression == COMPRESSION_NONE || compression == COMPRESSION_LZW || compression == COMPRESSION_DEFLATE ||
+           compression == COMPRESSION_OLD_DEFLATE || compression == COMPRESSION_PACKBITS;
+}
+
+} // namespace
+
+// Decides how the pixels are stored, refuses what cannot be shown truthfully, and creates the
+// image; false when nothing is to be decoded.
 bool TiffCodec::PrepareImage()
 {
-    if (mode == TIFF_PALETTE) return false;
     if (width <= 0 || height <= 0 || int64_t{width} * height > MAX_TIFF_PIXELS) {
+        Log("Image size not supported - not loaded (%d x %d).", width, height);
         printf("Load:Tiff: Image size not supported - not loaded.\n");
         return false;
     }
-
-    if (!sawBitsPerSample) {
-        // One sample of one bit is what a file that names no bit counts holds.
-        greySampleBits = 1;
-        mode = TIFF_BILEVEL;
+    if (!Decoded(compression)) {
+        Log("Compression %d is not decoded - not loaded.", compression);
+        MessageBoxA(nullptr, COMPRESSED_TEXT, ERROR_CAPTION, MB_OK);
+        return false;
     }
-    int32_t bits[4] = {};
-    if (mode == TIFF_RGB) {
-        rowSamples = samplesPerPixel;
-        const int32_t here = file.Tell();
-        const uint32_t at = byteOrder.ReadUL(Raw32(bitsField));
-        if (!Fits(at, uint64_t{2} * rowSamples)) Corrupted();
-        file.Seek(static_cast<int32_t>(at));
-        for (int32_t i = 0; i < rowSamples; ++i) {
-            uint16_t v = 0;
-            Read16(&v);
-            bits[i] = v;
+
+    // Samples: SamplesPerPixel where the file gives it (a single BitsPerSample value then
+    // stands for every sample); the BitsPerSample count otherwise. None of either: bilevel.
+    const int32_t counted = bitsValues.seen ? samplesPerPixel : 1;
+    samples = samplesTag > 0 ? samplesTag : counted;
+    if (samples > 8) {
+        Refuse("%d samples per pixel", samples);
+        return false;
+    }
+    std::vector<uint32_t> bits{1};
+    if (bitsValues.seen) {
+        // The values behind an offset must be in the file, as the reader has always asked.
+        const uint32_t size = bitsValues.type == TYPE_LONG ? 4 : 2;
+        if (uint64_t{bitsValues.count} * size > 4 && !Fits(byteOrder.ReadUL(Raw32(bitsValues.field)), uint64_t{bitsValues.count} * size))
+            Corrupted("the BitsPerSample values lie outside the file");
+        Values asShorts = bitsValues;
+        if (asShorts.type != TYPE_LONG) asShorts.type = TYPE_SHORT;
+        bits = ReadValues(asShorts, bitsValues.count);
+        if (bits.empty()) bits.push_back(0);
+    }
+    if (static_cast<int32_t>(bits.size()) != samples) bits.assign(static_cast<size_t>(samples), bits[0]);
+    for (uint32_t b : bits)
+        if (b != bits[0]) {
+            Refuse("samples of different sizes (%u and %u bits)", bits[0], b);
+            return false;
         }
-        file.Seek(here);
-        // Alpha is a fourth sample named by ExtraSamples; either alone is not alpha.
-        hasAlpha = (hasAlpha && rowSamples == 4) ? 1 : 0;
-        redSampleBits = bits[0];
-        greenSampleBits = bits[1];
-        blueSampleBits = bits[2];
-        alphaSampleBits = hasAlpha ? bits[3] : 0;
-        bitDepth = bits[0] + bits[1] + bits[2] + bits[3];
-    } else if (mode == TIFF_GREY) {
-        rowSamples = samplesPerPixel;
-        if (rowSamples == 2) {
-            // Two SHORTs fit in the value field itself.
-            if (bitsType == TYPE_SHORT) {
-                bits[0] = byteOrder.ReadUS(Raw16(bitsField));
-                bits[1] = byteOrder.ReadUS(Raw16(bitsField + 2));
-            }
-            greySampleBits = bits[0];
-        } else {
-            bits[0] = greySampleBits;
+    sampleBitCount = static_cast<int32_t>(bits[0]);
+    if (sampleBitCount != 1 && sampleBitCount != 2 && sampleBitCount != 4 && sampleBitCount != 8 &&
+        sampleBitCount != 16 && sampleBitCount != 32) {
+        Refuse("%d bits per sample", sampleBitCount);
+        return false;
+    }
+    for (uint32_t format : ReadValues(sampleFormatValues, 8))
+        if (format != 1) {
+            Refuse(format == 2 ? "signed samples" : format == 3 ? "floating-point samples" : "samples of SampleFormat %u", format);
+            return false;
         }
-        hasAlpha = (hasAlpha && rowSamples == 2) ? 1 : 0;
-        bitDepth = bits[0] + bits[1];
+
+    // What the samples are.
+    if (const char* name = PhotometricName(photometric)) {
+        Refuse("%s", name);
+        return false;
+    }
+    if (photometric == 3) {
+        mode = TIFF_PALETTE;
+        colourSamples = 1;
+        if (samples != 1 || sampleBitCount > 8) {
+            Refuse("palette pictures of %d samples of %d bits", samples, sampleBitCount);
+            return false;
+        }
+        if (!ReadPalette()) return false;
+    } else if (photometric == 2 || (!sawPhotometric && samples >= 3)) {
+        mode = TIFF_RGB;
+        colourSamples = 3;
+        if (samples < 3) {
+            Refuse("RGB pictures of %d samples", samples);
+            return false;
+        }
+    } else if (photometric == 0 || photometric == 1) {
+        mode = samples == 1 && sampleBitCount == 1 ? TIFF_BILEVEL : TIFF_GREY;
+        colourSamples = 1;
+        if (samples > 2) {
+            Refuse("grey pictures of %d samples", samples);
+            return false;
+        }
     } else {
-        rowSamples = 1;
-        hasAlpha = 0;
-        bitDepth = 1;
+        Refuse("PhotometricInterpretation %d", photometric);
+        return false;
     }
+    // Alpha is the sample after the colour, named by ExtraSamples; either alone is not alpha.
+    hasAlpha = sawExtraSamples && samples > colourSamples ? 1 : 0;
 
-    // Decoding takes every sample at the first one's size: files whose samples differ are not
-    // decoded rather than read at the wrong places.
-    sampleBytes = 0;
-    if (mode != TIFF_BILEVEL && (bits[0] == 8 || bits[0] == 16 || bits[0] == 32)) {
-        sampleBytes = bits[0] / 8;
-        for (int32_t i = 1; i < rowSamples; ++i)
-            if (bits[i] != bits[0]) sampleBytes = 0;
+    if (planar != 1 && planar != 2) {
+        Refuse("PlanarConfiguration %d", planar);
+        return false;
     }
-    if (mode == TIFF_BILEVEL) rowBytes = (width + 7) / 8;
-    else if (sampleBytes) rowBytes = width * rowSamples * sampleBytes;
-    else rowBytes = static_cast<int32_t>(std::min<int64_t>(int64_t{width} * bitDepth / 8, INT32_MAX));
+    const bool predicted = compression == COMPRESSION_LZW || compression == COMPRESSION_DEFLATE || compression == COMPRESSION_OLD_DEFLATE;
+    if (predicted && predictor != 1) {
+        if (predictor != 2) {
+            Refuse("Predictor %d", predictor);
+            return false;
+        }
+        if (sampleBitCount < 8) {
+            Refuse("horizontal differencing of %d-bit samples", sampleBitCount);
+            return false;
+        }
+    }
+    if (!predicted) predictor = 1;
+
+    tiled = tileOffsetValues.seen;
+    if (tiled) {
+        if (tileWidth == 0 || tileLength == 0 || tileWidth > 65536 || tileLength > 65536 ||
+            uint64_t{tileWidth} * tileLength > uint64_t{1} << 28) {
+            Refuse("tiles of %u x %u", tileWidth, tileLength);
+            return false;
+        }
+        chunkWidth = tileWidth;
+        chunkRows = tileLength;
+    } else {
+        chunkWidth = width;
+        // No RowsPerStrip, or 0, leaves the whole image in one strip.
+        stripRows = height;
+        if (sawRowsPerStrip && rowsPerStrip != 0) stripRows = std::min<int64_t>(static_cast<uint32_t>(rowsPerStrip), height);
+        chunkRows = stripRows;
+    }
+    chunkSamples = planar == 2 ? 1 : samples;
+    const uint64_t chunkRowBytes = (static_cast<uint64_t>(chunkWidth) * chunkSamples * sampleBitCount + 7) / 8;
+    rowBytes = static_cast<int32_t>(std::min<uint64_t>(chunkRowBytes, INT32_MAX));
+
+    // The fields of the Part's reader, for what was decided.
+    greySampleBits = colourSamples == 1 ? sampleBitCount : 0;
+    redSampleBits = greenSampleBits = blueSampleBits = colourSamples == 3 ? sampleBitCount : 0;
+    alphaSampleBits = hasAlpha ? sampleBitCount : 0;
+    bitDepth = colourSamples == 3 ? sampleBitCount * (3 + hasAlpha) : sampleBitCount * std::min(samples, 2);
 
     imageFormat = IMG_32BIT | (hasAlpha ? IMG_ALPHA : 0);
     image->Create(width, height, static_cast<uint8_t>(imageFormat));
     if (!image->pixels || (hasAlpha && !image->alpha)) {
+        Log("Image size not supported - not loaded (no memory for %d x %d).", width, height);
         printf("Load:Tiff: Image size not supported - not loaded.\n");
         return false;
     }
     // Rows the file does not hold come out black (and transparent).
     memset(image->pixels, 0, static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     if (image->alpha) memset(image->alpha, 0, static_cast<size_t>(width) * static_cast<size_t>(height));
-    return mode == TIFF_BILEVEL ? greySampleBits == 1 : sampleBytes != 0;
+    return true;
+}
+
+// The ColorMap: all red values, then all green, then all blue, 16 bits each; the top 8 bits
+// are the colour, unless no value reaches 256 (a map written with 8-bit values, which libtiff
+// takes as they are too).
+bool TiffCodec::ReadPalette()
+{
+    const uint64_t entries = uint64_t{1} << sampleBitCount;
+    if (!colourMapValues.seen || colourMapValues.type != TYPE_SHORT || colourMapValues.count < 3 * entries) {
+        Refuse("a palette picture without a ColorMap of %u entries", static_cast<uint32_t>(3 * entries));
+        return false;
+    }
+    // The map of a picture of fewer bits still has its three parts at thirds of its length.
+    const uint64_t third = colourMapValues.count / 3;
+    const std::vector<uint32_t> map = ReadValues(colourMapValues, 3 * third);
+    if (map.size() < 3 * third) {
+        Refuse("the ColorMap lies outside the file");
+        return false;
+    }
+    const bool eightBit = std::all_of(map.begin(), map.end(), [](uint32_t v) { return v < 256; });
+    if (eightBit) Log("(Warning only) the ColorMap holds 8-bit values; taken as they are.");
+    memset(palette, 0, sizeof palette);
+    for (uint64_t i = 0; i < entries; ++i)
+        for (int c = 0; c < 3; ++c) {
+            const uint32_t v = map[static_cast<size_t>(c * third + i)];
+            palette[i * 3 + c] = static_cast<uint8_t>(eightBit ? v : v >> 8);
+        }
+    return true;
 }
 
 void TiffCodec::ReadStrips()
 {
     const int32_t here = file.Tell();
-    // No RowsPerStrip, or 0, leaves the whole image in one strip.
-    stripRows = height;
-    if (sawRowsPerStrip && rowsPerStrip != 0) stripRows = std::min<int64_t>(static_cast<uint32_t>(rowsPerStrip), height);
-    const int64_t expected = (height + stripRows - 1) / stripRows;
-    stripCount = static_cast<int32_t>(expected);
+    const int64_t across = (width + chunkWidth - 1) / chunkWidth;
+    const int64_t down = (height + chunkRows - 1) / chunkRows;
+    const int64_t perPlane = across * down;
+    const int32_t planes = planar == 2 ? samples : 1;
+    // Planes after the colour and alpha are never looked at.
+    const int32_t usedPlanes = planar == 2 ? colourSamples + hasAlpha : 1;
+    const int64_t expected = perPlane * planes;
+    if (!tiled) stripCount = static_cast<int32_t>(std::min<int64_t>(expected, INT32_MAX));
 
-    const uint32_t entrySize = offsetsType == TYPE_SHORT ? 2 : offsetsType == TYPE_LONG ? 4 : 0;
-    const int64_t listed = entrySize ? offsetsCount : 0;
-    const int64_t strips = std::min(expected, listed);
-    if (strips < expected) rowsMissing = true;
-    // Rows are read whole; a row longer than the file cannot be in it.
-    if (Fits(0, static_cast<uint64_t>(rowBytes))) {
-        rowBuffer.assign(static_cast<size_t>(rowBytes) + 4, 0);
-        if (mode == TIFF_BILEVEL) bitBuffer.assign(static_cast<size_t>(rowBytes) * 8, 0);
-    } else {
+    const std::vector<uint32_t> offsets = ReadValues(tiled ? tileOffsetValues : offsetValues, static_cast<uint64_t>(expected));
+    std::vector<uint32_t> counts;
+    if (compression != COMPRESSION_NONE) counts = ReadValues(tiled ? tileCountValues : countValues, static_cast<uint64_t>(expected));
+    if (static_cast<int64_t>(offsets.size()) < expected) {
+        // Strips of planes that are never looked at need not be there.
+        if (static_cast<int64_t>(offsets.size()) < perPlane * usedPlanes) {
+            rowsMissing = true;
+            missingReason = tiled ? "fewer tiles listed than the picture has" : "fewer strips listed than the picture has";
+        }
+    }
+    // Uncompressed rows are read whole; a row longer than the file cannot be in it. A
+    // compressed row cannot be longer than what the file's bytes expand to.
+    const uint64_t expansion = compression == COMPRESSION_NONE ? 1 : compression == COMPRESSION_PACKBITS ? 64 : 4096;
+    if (static_cast<uint64_t>(rowBytes) > static_cast<uint64_t>(fileSize) * expansion || rowBytes == INT32_MAX) {
         rowsMissing = true;
+        missingReason = "rows longer than the file";
         return;
     }
+    rowBuffer.assign(static_cast<size_t>(rowBytes) + 4, 0);
 
-    // One or two SHORTs, or one LONG, sit in the value field; longer lists are elsewhere.
-    const bool inField = uint64_t{entrySize} * offsetsCount <= 4;
-    const uint32_t listAt = byteOrder.ReadUL(Raw32(offsetsField));
-    for (int64_t i = 0; i < strips; ++i) {
-        uint32_t offset = 0;
-        if (inField) {
-            offset = entrySize == 2 ? byteOrder.ReadUS(Raw16(offsetsField + 2 * i)) : listAt;
-        } else {
-            const uint64_t at = uint64_t{listAt} + i * entrySize;
-            if (!Fits(at, entrySize)) {
-                rowsMissing = true;
-                break;
-            }
-            file.Seek(static_cast<int32_t>(at));
-            uint16_t shortOffset = 0;
-            if (entrySize == 2 ? !Read16(&shortOffset) : !Read32(&offset)) {
-                rowsMissing = true;
-                break;
-            }
-            if (entrySize == 2) offset = shortOffset;
-        }
-        ReadStrip(offset, i * stripRows);
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        const int64_t plane = static_cast<int64_t>(i) / perPlane;
+        if (plane >= usedPlanes) break;
+        const int64_t k = static_cast<int64_t>(i) % perPlane;
+        const bool known = i < counts.size();
+        ReadChunk(offsets[i], known ? counts[i] : 0, known, (k % across) * chunkWidth, (k / across) * chunkRows, static_cast<int32_t>(plane));
     }
     file.Seek(here);
 }
 
 void TiffCodec::ReadStrip(uint32_t offset, int64_t firstRow)
 {
-    const int64_t lastRow = std::min<int64_t>(firstRow + stripRows - 1, height - 1);
-    if (!Fits(offset, 0)) {
-        rowsMissing = true;
-        return;
-    }
-    file.Seek(static_cast<int32_t>(offset));
-    for (int64_t row = firstRow; row <= lastRow; ++row) {
-        const uint64_t at = offset + static_cast<uint64_t>(row - firstRow) * static_cast<uint64_t>(rowBytes);
-        if (!Fits(at, static_cast<uint64_t>(rowBytes)) || file.ReadBytes(rowBytes, rowBuffer.data()) != FILE_OK) {
-            rowsMissing = true;
-            return;
-        }
-        DecodeRow(row);
+    ReadChunk(offset, 0, false, 0, firstRow, 0);
+}
+
+namespace {
+
+void ReverseBits(uint8_t* bytes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t b = bytes[i];
+        b = static_cast<uint8_t>((b & 0xF0) >> 4 | (b & 0x0F) << 4);
+        b = static_cast<uint8_t>((b & 0xCC) >> 2 | (b & 0x33) << 2);
+        bytes[i] = static_cast<uint8_t>((b & 0xAA) >> 1 | (b & 0x55) << 1);
     }
 }
 
-void TiffCodec::DecodeRow(int64_t row)
-{
-    uint8_t* colour = image->pixels + static_cast<size_t>(row) * static_cast<size_t>(width) * 3;
-    uint8_t* alpha = hasAlpha ? image->alpha + static_cast<size_t>(row) * static_cast<size_t>(width) : nullptr;
-    const uint8_t* source = rowBuffer.data();
+} // namespace
 
-    if (mode == TIFF_BILEVEL) {
-        uint8_t* levels = bitBuffer.data();
-        byteOrder.ExpandBits(source, levels, rowBytes);
-        byteOrder.ScaleBytes(levels, rowBytes * 8, 255);
-        if (photometric == 0) byteOrder.InvertBytes(levels, rowBytes * 8);
-        for (int32_t x = 0; x < width; ++x, colour += 3) colour[0] = colour[1] = colour[2] = levels[x];
+// One strip or tile: its rows from firstRow on, its pixels from firstColumn on, of one plane
+// (planar files) or of every sample.
+void TiffCodec::ReadChunk(uint32_t offset, uint64_t storedBytes, bool bytesKnown, int64_t firstColumn, int64_t firstRow, int32_t plane)
+{
+    const int64_t rows = std::min<int64_t>(chunkRows, height - firstRow);
+    if (rows <= 0) return;
+    const size_t rowSize = static_cast<size_t>(rowBytes);
+    uint8_t* row = rowBuffer.data();
+    const auto missing = [&](const char* reason) {
+        rowsMissing = true;
+        missingReason = reason;
+    };
+    if (!Fits(offset, 0)) {
+        missing("a strip or tile starts outside the file");
         return;
     }
 
-    // The most significant byte of a sample: last in a little-endian file, first otherwise.
+    if (compression == COMPRESSION_NONE) {
+        // Rows straight from the file, as many as there are; the byte counts are not needed.
+        file.Seek(static_cast<int32_t>(offset));
+        for (int64_t r = 0; r < rows; ++r) {
+            const uint64_t at = offset + static_cast<uint64_t>(r) * rowSize;
+            if (!Fits(at, rowSize) || file.ReadBytes(rowBytes, row) != FILE_OK) {
+                missing("rows outside the file");
+                return;
+            }
+            if (fillOrder == 2) ReverseBits(row, rowSize);
+            DecodeRow(firstRow + r, firstColumn, plane);
+        }
+        return;
+    }
+
+    // A compressed strip or tile: its stored bytes, cut at the end of the file (all of the rest
+    // of the file when the byte counts are not given).
+    const uint64_t there = static_cast<uint64_t>(fileSize) - offset;
+    const uint64_t size = bytesKnown ? std::min<uint64_t>(storedBytes, there) : there;
+    input.resize(static_cast<size_t>(size));
+    file.Seek(static_cast<int32_t>(offset));
+    if (size > 0 && file.ReadBytes(static_cast<int32_t>(size), input.data()) != FILE_OK) {
+        missing("a strip or tile could not be read");
+        return;
+    }
+    if (fillOrder == 2) ReverseBits(input.data(), input.size());
+
+    const bool bigEndian = byteOrder.order != 0;
+    const int32_t sampleBytes = sampleBitCount / 8;
+    if (compression == COMPRESSION_PACKBITS) {
+        // The toolkit's decoder, into room for the rows that are needed and no more than the
+        // bytes can expand to.
+        const uint64_t wanted = static_cast<uint64_t>(rows) * rowSize;
+        const uint64_t room = std::min<uint64_t>(wanted, size * 64 + 64);
+        expanded.resize(static_cast<size_t>(room));
+        const int32_t count = static_cast<int32_t>(std::min<uint64_t>(size, INT32_MAX));
+        const int32_t capacity = static_cast<int32_t>(std::min<uint64_t>(room, INT32_MAX));
+        const uint64_t got = static_cast<uint64_t>(std::max(0, PackBitsDecode(input.data(), expanded.data(), count, capacity)));
+        for (int64_t r = 0; r < rows; ++r) {
+            if ((static_cast<uint64_t>(r) + 1) * rowSize > got) {
+                missing("a PackBits strip or tile ends early");
+                return;
+            }
+            memcpy(row, expanded.data() + static_cast<size_t>(r) * rowSize, rowSize);
+            DecodeRow(firstRow + r, firstColumn, plane);
+        }
+        return;
+    }
+
+    if (compression == COMPRESSION_LZW) {
+        if (LzwDecoder::OldStyle(input.data(), input.size())) {
+            missing("old-style LZW, from libtiff before 5.0, is not decoded");
+            return;
+        }
+        if (!lzw) lzw.reset(new LzwDecoder);
+        lzw->Start(input.data(), input.size());
+    } else {
+        if (!deflate) deflate.reset(new DeflateDecoder);
+        deflate->Start(input.data(), input.size());
+    }
+    for (int64_t r = 0; r < rows; ++r) {
+        const size_t got = compression == COMPRESSION_LZW ? lzw->Read(row, rowSize) : deflate->Read(row, rowSize);
+        if (got != rowSize) {
+            missing(compression == COMPRESSION_LZW ? "an LZW strip or tile ends early" : "a Deflate strip or tile ends early");
+            return;
+        }
+        if (predictor == 2) UndoHorizontalDifferencing(row, chunkWidth, chunkSamples, sampleBytes, bigEndian);
+        DecodeRow(firstRow + r, firstColumn, plane);
+    }
+}
+
+// One decoded row of a strip or tile into the image: its pixels from firstColumn on that lie
+// inside the picture.
+void TiffCodec::DecodeRow(int64_t row, int64_t firstColumn, int32_t plane)
+{
+    const int64_t count = std::min<int64_t>(chunkWidth, width - firstColumn);
+    if (count <= 0) return;
+    const size_t at = static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(firstColumn);
+    uint8_t* colour = image->pixels + at * 3;
+    uint8_t* alpha = hasAlpha ? image->alpha + at : nullptr;
+    const uint8_t* source = rowBuffer.data();
+    const bool invert = photometric == 0 && mode != TIFF_PALETTE && mode != TIFF_RGB;
+
+    // Samples of 8 bits and more keep their most significant byte: the last in a
+    // little-endian file, the first otherwise. Narrower ones are spread over 0..255.
+    const int32_t bits = sampleBitCount;
+    const int32_t sampleBytes = bits / 8;
     const int32_t high = byteOrder.order == 0 ? sampleBytes - 1 : 0;
-    const int32_t pixelBytes = rowSamples * sampleBytes;
-    for (int32_t x = 0; x < width; ++x, colour += 3, source += pixelBytes) {
-        if (mode == TIFF_RGB) {
-            colour[0] = source[high];
-            colour[1] = source[sampleBytes + high];
-            colour[2] = source[2 * sampleBytes + high];
-            if (alpha) alpha[x] = source[3 * sampleBytes + high];
+    const uint32_t top = (1u << std::min(bits, 8)) - 1;
+    const auto raw = [&](int64_t index) -> uint32_t {
+        if (bits >= 8) return source[index * sampleBytes + high];
+        const uint64_t bit = static_cast<uint64_t>(index) * static_cast<uint64_t>(bits);
+        return (source[bit >> 3] >> (8 - bits - static_cast<int>(bit & 7))) & top;
+    };
+    const auto level = [&](int64_t index) -> uint8_t {
+        const uint32_t v = raw(index);
+        return static_cast<uint8_t>(bits >= 8 ? v : v * 255 / top);
+    };
+
+    if (planar == 2 && samples > 1) {
+        // One sample of every pixel: planes 0..2 red, green, blue (0 grey), then alpha.
+        for (int64_t x = 0; x < count; ++x) {
+            if (plane == colourSamples) {
+                alpha[x] = level(x);
+            } else if (colourSamples == 3) {
+                colour[3 * x + plane] = level(x);
+            } else {
+                const uint8_t g = invert ? static_cast<uint8_t>(255 - level(x)) : level(x);
+                colour[3 * x] = colour[3 * x + 1] = colour[3 * x + 2] = g;
+            }
+        }
+        return;
+    }
+
+    const int32_t stride = chunkSamples;
+    if (colourSamples == 3 && bits == 8) {
+        for (int64_t x = 0; x < count; ++x, colour += 3, source += stride) {
+            colour[0] = source[0];
+            colour[1] = source[1];
+            colour[2] = source[2];
+            if (alpha) alpha[x] = source[3];
+        }
+        return;
+    }
+    for (int64_t x = 0; x < count; ++x, colour += 3) {
+        const int64_t first = x * stride;
+        if (colourSamples == 3) {
+            colour[0] = level(first);
+            colour[1] = level(first + 1);
+            colour[2] = level(first + 2);
+            if (alpha) alpha[x] = level(first + 3);
+        } else if (mode == TIFF_PALETTE) {
+            memcpy(colour, palette + 3 * raw(first), 3);
+            if (alpha) alpha[x] = level(first + 1);
         } else {
             // WhiteIsZero grey is stored inverted.
-            const uint8_t level = photometric == 0 ? static_cast<uint8_t>(255 - source[high]) : source[high];
-            colour[0] = colour[1] = colour[2] = level;
-            if (alpha) alpha[x] = source[sampleBytes + high];
+            const uint8_t g = invert ? static_cast<uint8_t>(255 - level(first)) : level(first);
+            colour[0] = colour[1] = colour[2] = g;
+            if (alpha) alpha[x] = level(first + 1);
         }
     }
 }
@@ -451,6 +800,7 @@ void TiffCodec::Save(const char* name, Image* source)
     file.Close();
     byteOrder.SetOrder(0);
     image = source;
+    done = 0;
     snprintf(fileName, sizeof fileName, "%s", name);
 
     if (!source || !source->pixels || source->BitsPerPixel(source->format) != 32 ||
@@ -462,7 +812,28 @@ void TiffCodec::Save(const char* name, Image* source)
         printf("Save:Tiff: Image too large - not saved.\n");
         return;
     }
-    if (file.Open(name, FILE_WRITE | FILE_AUTOCREATE | RANDOM) != FILE_OK) return;
+    // The depth is the caller's. One that a Load left behind is that file's bits per pixel,
+    // not bits per sample: the file's bits per sample are taken instead where they can be
+    // written, else the 8 bits of each sample the picture holds.
+    if (loadedBitDepth >= 0 && bitDepth == loadedBitDepth) {
+        const int32_t perSample = mode == TIFF_RGB ? redSampleBits : greySampleBits;
+        const bool writable = mode == TIFF_BILEVEL || (mode == TIFF_RGB && perSample == 8) ||
+                              (mode == TIFF_GREY && (perSample == 8 || perSample == 16 || perSample == 32));
+        bitDepth = writable ? perSample : 8;
+    }
+    loadedBitDepth = -1;
+    // Everything that would end the process is asked before the file is touched.
+    if (mode != TIFF_BILEVEL && mode != TIFF_GREY && mode != TIFF_RGB) SaveFatal("Save:Tiff: Unknown TIFF mode.\n");
+    if (!(mode == TIFF_BILEVEL || (mode == TIFF_RGB && bitDepth == 8) ||
+          (mode == TIFF_GREY && (bitDepth == 8 || bitDepth == 16 || bitDepth == 32))))
+        SaveFatal("SaveTiff: Given pixel depth and color mode not supported.\n");
+
+    if (file.Open(name, FILE_WRITE | FILE_AUTOCREATE | RANDOM) != FILE_OK) {
+        char line[200];
+        snprintf(line, sizeof line, "Save:Tiff: %s: the file cannot be created - not saved.\n", fileName);
+        debugLog.Write(line, "");
+        return;
+    }
     width = source->width;
     height = source->height;
 
@@ -471,8 +842,26 @@ void TiffCodec::Save(const char* name, Image* source)
     file.Write32(byteOrder.WriteUL(8));
     WriteDirectory();
 
+    // The writes are buffered: a full disk shows at the flush.
+    const bool failed = fflush(file.stream) != 0 || ferror(file.stream) != 0;
     file.Close();
+    if (failed) {
+        char line[200];
+        snprintf(line, sizeof line, "Save:Tiff: %s: writing failed - the file is incomplete.\n", fileName);
+        debugLog.Write(line, "");
+        return;
+    }
     done = 1;
+}
+
+void TiffCodec::SaveFatal(const char* line)
+{
+    char logged[300];
+    snprintf(logged, sizeof logged, "Save:Tiff: %s: %.*s (mode %d, bitDepth %d) - not saved.\n", fileName,
+             static_cast<int>(strlen(line)) - 1, line, mode, bitDepth);
+    debugLog.Write(logged, "");
+    printf("%s", line);
+    FatalEnd();
 }
 
 void TiffCodec::WriteDirectory()

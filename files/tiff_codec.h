@@ -51,6 +51,7 @@
 #define ZELVO_FILES_TIFF_CODEC_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <draw/image.h>
@@ -58,6 +59,7 @@
 
 #include "byte_order.h"
 #include "file.h"
+#include "tiff_decoders.h"
 
 // Colour modes.
 constexpr int32_t TIFF_BILEVEL = 0;
@@ -79,7 +81,7 @@ public:
     int32_t mode;                      // TIFF_BILEVEL .. TIFF_PALETTE
     int32_t hasAlpha;                  // 1 with an ExtraSamples entry
     int32_t samplesPerPixel;           // the BitsPerSample count (reader); SamplesPerPixel (writer)
-    int32_t bitsOffset;                // file offset of the per-sample bit counts
+    int32_t bitsOffset;                // the BitsPerSample value field
     int32_t redSampleBits, greenSampleBits, blueSampleBits;
     int32_t alphaSampleBits;           // 0 without alpha
     int32_t greySampleBits;            // the single sample of bilevel and grey images
@@ -90,7 +92,7 @@ public:
     int32_t stripByteCounts;           // the StripByteCounts value field
     int32_t rowsPerStrip;
     int32_t bitDepth;                  // reader: bits per pixel; writer: bits of each sample
-    int32_t rowBytes;                  // bytes of one image row in the file
+    int32_t rowBytes;                  // bytes of one row of a strip or tile, as decoded
 
     TiffCodec();
     explicit TiffCodec(Image* image);
@@ -102,7 +104,8 @@ public:
     void Load(const char* fileName, Image* image);
     void Save(const char* fileName, Image* image);
 
-    // Steps of Load, on the open file and the codec's byte order.
+    // Steps of Load, on the open file and the codec's byte order. ReadStrips reads the strips
+    // or the tiles; ReadStrip reads the strip of the first plane that starts at firstRow.
     void ReadDirectory();
     void ReadEntry();
     void ReadStrips();
@@ -115,33 +118,63 @@ public:
     void SaveTiff();
 
 private:
+    // An entry whose values may lie in its value field or elsewhere in the file.
+    struct Values {
+        bool seen = false;
+        uint16_t type = 0;
+        uint32_t count = 0;
+        uint8_t field[4] = {};
+    };
+
     File file;
     ByteOrder byteOrder;
 
     // What the reader learns beside the fields above.
     int64_t fileSize = 0;
-    uint16_t bitsType = 0;             // BitsPerSample: entry type and value field as stored
-    uint8_t bitsField[4] = {};
-    uint16_t offsetsType = 0;          // StripOffsets: entry type, count and value field
-    uint32_t offsetsCount = 0;
-    uint8_t offsetsField[4] = {};
-    bool sawBitsPerSample = false;
+    Values bitsValues, offsetValues, countValues, colourMapValues, sampleFormatValues;
+    Values tileOffsetValues, tileCountValues;
     bool sawRowsPerStrip = false;
+    bool sawPhotometric = false;
+    bool sawExtraSamples = false;
+    int32_t samplesTag = 0;            // SamplesPerPixel; 0 when the file has none
+    int32_t planar = 1;                // PlanarConfiguration
+    int32_t predictor = 1;
+    int32_t fillOrder = 1;
+    uint32_t tileWidth = 0, tileLength = 0;
     bool rowsMissing = false;          // some row was not in the file
+    const char* missingReason = nullptr;
+
+    // How the pixels are stored, once the directory is read.
+    int32_t samples = 0;               // samples of a pixel (SamplesPerPixel where given)
+    int32_t sampleBitCount = 0;        // bits of each sample
+    int32_t colourSamples = 0;         // 3 RGB, 1 grey or palette index
+    bool tiled = false;
+    int64_t chunkWidth = 0;            // pixels of a strip's or tile's row
+    int64_t chunkRows = 0;             // rows of a strip or tile
+    int32_t chunkSamples = 0;          // samples of a pixel in one strip or tile (1 for planes)
     int64_t stripRows = 0;             // rows of each strip as read
-    int32_t sampleBytes = 0;           // bytes of each sample in a row of the file; 0: not decoded
-    int32_t rowSamples = 0;            // samples per pixel in a row of the file
+    uint8_t palette[256 * 3] = {};
     std::vector<uint8_t> rowBuffer;
-    std::vector<uint8_t> bitBuffer;
+    std::vector<uint8_t> input;        // a compressed strip or tile as stored
+    std::vector<uint8_t> expanded;     // a PackBits strip or tile expanded
+    int32_t loadedBitDepth = -1;       // bitDepth as the last Load left it; -1 after none
+    std::unique_ptr<LzwDecoder> lzw;
+    std::unique_ptr<DeflateDecoder> deflate;
 
     void ResetFields();
     bool Read16(uint16_t* value);
     bool Read32(uint32_t* value);
     bool Fits(uint64_t offset, uint64_t bytes) const;
-    [[noreturn]] void Corrupted();
+    std::vector<uint32_t> ReadValues(const Values& values, uint64_t most);
+    void Log(const char* format, ...);
+    void Refuse(const char* format, ...);
+    [[noreturn]] void Corrupted(const char* reason);
     bool PrepareImage();
-    void DecodeRow(int64_t row);
+    bool ReadPalette();
+    void ReadChunk(uint32_t offset, uint64_t storedBytes, bool bytesKnown, int64_t firstColumn, int64_t firstRow, int32_t plane);
+    void DecodeRow(int64_t row, int64_t firstColumn, int32_t plane);
     void WriteRows();
+    [[noreturn]] void SaveFatal(const char* line);
 };
 
 #endif

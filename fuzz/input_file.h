@@ -1,7 +1,8 @@
 // input_file.h: what the fuzz targets of the file readers share. The readers only take file
 // names, so each input goes through a file of its own in a temporary folder. A reader's fatal
 // end (what it does with a file it cannot read) becomes an exception the target catches, so
-// the run goes on; message boxes are answered without being shown.
+// the run goes on; message boxes are answered without being shown, and forgotten after each
+// input.
 #ifndef ZELVO_FUZZ_INPUT_FILE_H
 #define ZELVO_FUZZ_INPUT_FILE_H
 
@@ -25,8 +26,9 @@ inline std::string& InputPath()
     return path;
 }
 
-// A fresh desktop whose message boxes never show; called again now and then, so that the
-// record of boxes shown does not grow without end.
+// A fresh desktop whose message boxes never show. Run before every input, so that nothing the
+// platform records (the message boxes shown) outlives the input: the fuzzer's leak checks
+// then see every input on its own.
 inline void QuietDesktop()
 {
     zelvo::testing::ResetDesktop();
@@ -44,9 +46,10 @@ inline void SetUpInputFile(const std::string& kind, const std::string& extension
     QuietDesktop();
 }
 
-// Writes one input to the file; false when it cannot be written.
+// Writes one input to the file, on a fresh desktop; false when it cannot be written.
 inline bool WriteInputFile(const uint8_t* data, size_t size)
 {
+    QuietDesktop();
     FILE* file = fopen(InputPath().c_str(), "wb");
     if (!file) return false;
     if (size) fwrite(data, 1, size, file);
@@ -54,9 +57,10 @@ inline bool WriteInputFile(const uint8_t* data, size_t size)
     return true;
 }
 
+// After every input: what the platform recorded for it is let go.
 inline void AfterInput()
 {
-    if (zelvo::testing::MessageBoxes().size() > 1000) QuietDesktop();
+    zelvo::testing::ResetDesktop();
 }
 
 } // namespace fuzzing

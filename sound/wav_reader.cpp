@@ -1,11 +1,15 @@
 // The WAV reader: SoundX::LoadWav (see soundx.h for what it accepts).
 #include <algorithm>
+#include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
+#include <engine/debug_log.h>
 #include <files/byte_order.h>
 #include <files/file.h>
 
@@ -21,6 +25,27 @@ const char* const FORMAT_INVALID_TEXT =
     ".WAV Format Invalid: \n\nInvalid WAV Format. Not all types of WAV files are supported. Try saving your WAV "
     "file with a different program, or with 'extra wav information' turned off.";
 
+constexpr uint16_t FORMAT_PCM = 1;
+constexpr uint16_t FORMAT_FLOAT = 3;
+constexpr uint16_t FORMAT_ALAW = 6;
+constexpr uint16_t FORMAT_MULAW = 7;
+constexpr uint16_t FORMAT_EXTENSIBLE = 0xFFFE;
+// The sub-format GUIDs of WAVE_FORMAT_EXTENSIBLE: the format code, then these 14 bytes.
+const uint8_t GUID_TAIL[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+// One line in debug.txt that names the file.
+void Log(const char* path, const char* format, ...)
+{
+    char what[300];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(what, sizeof what, format, arguments);
+    va_end(arguments);
+    char line[500];
+    snprintf(line, sizeof line, "LoadWav: %s: %s\n", path, what);
+    debugLog.Write(line, "");
+}
+
 [[noreturn]] void NotFound(const char* path)
 {
     const int length = snprintf(nullptr, 0, NOT_FOUND_TEXT, path);
@@ -30,61 +55,76 @@ const char* const FORMAT_INVALID_TEXT =
     FatalEnd();
 }
 
-[[noreturn]] void FormatInvalid(File& file)
+[[noreturn]] void FormatInvalid(const char* path, const char* reason)
 {
-    file.Close();
+    Log(path, "Format invalid: %s.", reason);
     MessageBoxA(nullptr, FORMAT_INVALID_TEXT, ERROR_CAPTION, MB_OK);
     FatalEnd();
 }
 
-// The reads of the header and format chunk: a file that ends inside them is malformed.
-class HeaderReader {
-public:
-    HeaderReader(File& file, ByteOrder& order) : file_(file), order_(order) {}
-
-    void Expect(const char* id)
-    {
-        char read[4];
-        if (file_.ReadBytes(4, read) != FILE_OK || memcmp(read, id, 4) != 0) FormatInvalid(file_);
-    }
-    uint16_t U16()
-    {
-        uint16_t raw = 0;
-        if (file_.Read16(&raw) != FILE_OK) FormatInvalid(file_);
-        return order_.ReadUS(raw);
-    }
-    uint32_t U32()
-    {
-        uint32_t raw = 0;
-        if (file_.Read32(&raw) != FILE_OK) FormatInvalid(file_);
-        return order_.ReadUL(raw);
-    }
-    void Skip(uint32_t bytes)
-    {
-        char scratch[256];
-        while (bytes > 0) {
-            const uint32_t piece = std::min<uint32_t>(bytes, sizeof scratch);
-            if (file_.ReadBytes(static_cast<int32_t>(piece), scratch) != FILE_OK) FormatInvalid(file_);
-            bytes -= piece;
-        }
-    }
-
-private:
-    File& file_;
-    ByteOrder& order_;
-};
-
-// The bytes from the current position to the end of the file; 0 when the file cannot tell.
-int32_t BytesLeft(File& file)
+// The whole file, read through the engine's File.
+bool ReadWhole(File& file, std::vector<uint8_t>* bytes)
 {
-    const int32_t here = file.Tell();
-    if (here < 0) return 0; // Seek takes negative positions as "start" and "end"
     file.Seek(-2);
-    const int32_t end = file.Tell();
-    file.Seek(here);
-    if (end < here) return 0;
-    return end - here;
+    const int32_t size = file.Tell();
+    file.Seek(-1);
+    if (size < 0) return false;
+    bytes->resize(static_cast<size_t>(size));
+    return size == 0 || file.ReadBytes(size, bytes->data()) == FILE_OK;
 }
+
+bool PlausibleId(const uint8_t* id)
+{
+    for (int i = 0; i < 4; ++i)
+        if (id[i] < 0x20 || id[i] > 0x7E) return false;
+    return true;
+}
+
+// G.711 expansions to 16-bit linear samples (as sox and every telephone do them).
+int16_t MuLaw(uint8_t code)
+{
+    code = static_cast<uint8_t>(~code);
+    const int exponent = (code >> 4) & 7;
+    const int magnitude = ((((code & 0x0F) << 3) + 0x84) << exponent) - 0x84;
+    return static_cast<int16_t>(code & 0x80 ? -magnitude : magnitude);
+}
+
+int16_t ALaw(uint8_t code)
+{
+    code ^= 0x55;
+    const int exponent = (code >> 4) & 7;
+    int magnitude = (code & 0x0F) << 4;
+    magnitude = exponent == 0 ? magnitude + 8 : (magnitude + 0x108) << (exponent - 1);
+    return static_cast<int16_t>(code & 0x80 ? magnitude : -magnitude);
+}
+
+// A 32-bit signed sample rounded to 16 bits, the top clipped (as sox rounds).
+int16_t Round32To16(int32_t v)
+{
+    if (v > INT32_MAX - 0x8000) return INT16_MAX;
+    return static_cast<int16_t>((static_cast<int64_t>(v) + 0x8000) >> 16);
+}
+
+int16_t FloatTo16(double v)
+{
+    const double scaled = std::nearbyint(v * 32768.0);
+    if (!(scaled > -32768.0)) return v > 0 ? INT16_MAX : INT16_MIN; // NaN gives the lowest
+    if (scaled > 32767.0) return INT16_MAX;
+    return static_cast<int16_t>(scaled);
+}
+
+struct Format {
+    uint16_t code = 0;     // FORMAT_PCM, FORMAT_FLOAT, FORMAT_ALAW, FORMAT_MULAW (extensible resolved)
+    uint16_t channels = 0;
+    uint32_t rate = 0;
+    uint16_t align = 0;    // bytes of one frame as the file says
+    uint16_t bits = 0;     // bits of each sample's container
+    // What the sound keeps.
+    uint16_t keptBits = 0;
+    bool asStored = false; // 8- or 16-bit PCM whose frames are kept exactly as stored
+    int32_t sampleBytes = 0;
+    int32_t frameBytes = 0; // bytes of a frame in the file
+};
 
 } // namespace
 
@@ -94,54 +134,197 @@ bool SoundX::LoadWav(const char* path)
     ByteOrder order;
     order.SetOrder(0);
     if (file.Open(path, FILE_READ | RANDOM) == FILE_NOTEXIST) NotFound(path);
+    std::vector<uint8_t> bytes;
+    const bool read = ReadWhole(file, &bytes);
+    file.Close();
+    if (!read) FormatInvalid(path, "the file cannot be read");
 
-    HeaderReader header(file, order);
-    header.Expect("RIFF");
-    header.U32(); // the RIFF size says nothing the reader needs
-    header.Expect("WAVE");
-    header.Expect("fmt ");
-    const uint32_t formatBytes = header.U32();
-    if (header.U16() != 1) {
-        file.Close();
+    const size_t size = bytes.size();
+    const uint8_t* b = bytes.data();
+    const auto u16 = [&](size_t at) {
+        uint16_t raw;
+        memcpy(&raw, b + at, 2);
+        return order.ReadUS(raw);
+    };
+    const auto u32 = [&](size_t at) {
+        uint32_t raw;
+        memcpy(&raw, b + at, 4);
+        return order.ReadUL(raw);
+    };
+
+    if (size < 12) FormatInvalid(path, "the file ends inside its RIFF header");
+    if (memcmp(b, "RIFF", 4) != 0) {
+        FormatInvalid(path, memcmp(b, "RIFX", 4) == 0   ? "RIFX (big-endian) files are not read"
+                            : memcmp(b, "RF64", 4) == 0 ? "RF64 files are not read"
+                                                        : "no RIFF header");
+    }
+    if (memcmp(b + 8, "WAVE", 4) != 0) FormatInvalid(path, "the RIFF form is not WAVE");
+
+    // The format chunk: the first chunk, or the first after chunks that come before it
+    // (JUNK, bext, LIST), walked by their sizes.
+    size_t at = 12;
+    for (;;) {
+        if (at + 8 > size) FormatInvalid(path, "no \"fmt \" chunk, or the file ends inside it");
+        if (memcmp(b + at, "fmt ", 4) == 0) break;
+        if (memcmp(b + at, "data", 4) == 0 || !PlausibleId(b + at)) FormatInvalid(path, "the \"fmt \" chunk is not where expected");
+        const uint64_t next = at + 8 + uint64_t{u32(at + 4)} + (u32(at + 4) & 1);
+        if (next > size) FormatInvalid(path, "a chunk before \"fmt \" runs past the end of the file");
+        at = static_cast<size_t>(next);
+    }
+    const uint32_t formatSize = u32(at + 4);
+    const size_t formatAt = at + 8;
+    if (formatAt + 2 > size) FormatInvalid(path, "the file ends inside the \"fmt \" chunk");
+    const uint16_t tag = u16(formatAt);
+    if (tag != FORMAT_PCM && tag != FORMAT_FLOAT && tag != FORMAT_ALAW && tag != FORMAT_MULAW && tag != FORMAT_EXTENSIBLE) {
+        Log(path, "format %u (%s) is not decoded - not loaded.", tag, tag == 2 || tag == 0x11 ? "ADPCM" : "not PCM");
         return false;
     }
-    channels = header.U16();
-    sampleRate = static_cast<int32_t>(header.U32());
-    header.U32(); // average bytes per second
-    header.U16(); // block alignment
-    sampleBits = header.U16();
-    // Sixteen format bytes have been read: a chunk that claims fewer is malformed, and so is a
-    // format whose frames have no size or whose rate is 0.
-    if (formatBytes < 16) FormatInvalid(file);
-    header.Skip(formatBytes - 16);
-    const int32_t frameBytes = (sampleBits / 8) * channels;
-    if (frameBytes == 0 || sampleRate == 0) FormatInvalid(file);
+    // Sixteen format bytes are needed: a chunk that claims fewer, or a file that ends before
+    // them, is malformed.
+    if (formatAt + 16 > size) FormatInvalid(path, "the file ends inside the \"fmt \" chunk");
+    if (formatSize < 16) FormatInvalid(path, "the \"fmt \" chunk is shorter than 16 bytes");
+    if (uint64_t{formatAt} + formatSize > size) FormatInvalid(path, "the \"fmt \" chunk runs past the end of the file");
 
-    // The chunk scan: four bytes at a time, looking for "data" and "fact".
-    for (;;) {
-        if (file.EndOfFile()) break;
-        char id[4];
-        if (file.ReadBytes(4, id) != FILE_OK) break;
-        if (memcmp(id, "data", 4) == 0) {
-            uint32_t raw = 0;
-            if (file.Read32(&raw) != FILE_OK) break;
-            const uint32_t claimed = order.ReadUL(raw);
-            // A size beyond the end of the file gives the bytes that are there.
-            int32_t bytes = static_cast<int32_t>(std::min<uint64_t>(claimed, static_cast<uint64_t>(BytesLeft(file))));
-            delete[] data;
-            data = nullptr;
-            data = new uint8_t[static_cast<size_t>(bytes)];
-            if (bytes > 0 && file.ReadBytes(bytes, data) != FILE_OK) bytes = 0;
-            byteCount = bytes;
-            frameCount = bytes / frameBytes;
-            duration = static_cast<float>(frameCount) / static_cast<float>(sampleRate);
-        } else if (memcmp(id, "fact", 4) == 0) {
-            uint32_t ignored[2];
-            file.Read32(&ignored[0]);
-            file.Read32(&ignored[1]);
+    Format f;
+    f.code = tag;
+    f.channels = u16(formatAt + 2);
+    f.rate = u32(formatAt + 4);
+    f.align = u16(formatAt + 12);
+    f.bits = u16(formatAt + 14);
+    if (tag == FORMAT_EXTENSIBLE) {
+        // cbSize 22: valid bits, channel mask, sub-format GUID.
+        if (formatSize < 40 || u16(formatAt + 16) < 22) FormatInvalid(path, "an extensible \"fmt \" chunk without its sub-format");
+        const uint8_t* guid = b + formatAt + 24;
+        const uint16_t sub = u16(formatAt + 24);
+        if (memcmp(guid + 2, GUID_TAIL, sizeof GUID_TAIL) != 0 || (sub != FORMAT_PCM && sub != FORMAT_FLOAT)) {
+            Log(path, "extensible format with sub-format %u is not decoded - not loaded.", sub);
+            return false;
+        }
+        f.code = sub;
+    }
+    if (f.channels == 0 || f.rate == 0 || f.bits < 8) FormatInvalid(path, "no channels, a rate of 0 or fewer than 8 bits");
+    if (f.rate > INT32_MAX) FormatInvalid(path, "a rate past 2^31");
+
+    // What the engine keeps, or why not.
+    const char* refused = nullptr;
+    if (f.channels > 2) refused = "more than two channels";
+    else if (f.code == FORMAT_PCM && f.bits % 8 != 0) refused = "PCM samples of a size that is not whole bytes";
+    else if (f.code == FORMAT_PCM && f.bits > 32) refused = "PCM samples wider than 32 bits";
+    else if (f.code == FORMAT_FLOAT && f.bits != 32 && f.bits != 64) refused = "floating-point samples other than 32 or 64 bits";
+    else if ((f.code == FORMAT_ALAW || f.code == FORMAT_MULAW) && f.bits != 8) refused = "A-law or mu-law samples other than 8 bits";
+    if (refused) {
+        Log(path, "%s (%u channels, %u bits) - not loaded.", refused, f.channels, f.bits);
+        return false;
+    }
+    f.sampleBytes = f.bits / 8;
+    const int32_t packed = f.sampleBytes * f.channels;
+    // Frames are as long as the block alignment says, unless it is too short for the samples.
+    f.frameBytes = f.align >= packed ? f.align : packed;
+    f.asStored = f.code == FORMAT_PCM && f.bits <= 16 && f.frameBytes == packed;
+    f.keptBits = f.code == FORMAT_PCM && f.bits == 8 ? 8 : 16;
+
+    // The chunks after the format chunk, walked by their sizes (a pad byte after an odd size);
+    // the first "data" chunk holds the samples. Where a size runs past the end of the file,
+    // the older four-byte scan takes over.
+    const size_t afterFormat = formatAt + formatSize;
+    size_t dataAt = 0, dataBytes = 0;
+    bool found = false, walked = true;
+    at = afterFormat + (formatSize & 1);
+    if (at > size || (formatSize & 1 && at + 8 <= size && !PlausibleId(b + at) && PlausibleId(b + at - 1))) at = afterFormat;
+    while (at + 8 <= size) {
+        const uint32_t chunkSize = u32(at + 4);
+        if (memcmp(b + at, "data", 4) == 0) {
+            dataAt = at + 8;
+            dataBytes = std::min<uint64_t>(chunkSize, size - dataAt); // what is there of it
+            found = true;
+            break;
+        }
+        const uint64_t end = at + 8 + uint64_t{chunkSize};
+        if (end > size) {
+            walked = false;
+            break;
+        }
+        at = static_cast<size_t>(end);
+        // The pad byte, unless the writer left it out and the next chunk starts right here.
+        if ((chunkSize & 1) && at < size && !(at + 8 <= size && !PlausibleId(b + at + 1) && PlausibleId(b + at))) ++at;
+    }
+    if (!walked) {
+        Log(path, "(Warning only) chunk sizes run past the end of the file; looked for \"data\" four bytes at a time.");
+        at = afterFormat;
+        while (at + 4 <= size) {
+            if (memcmp(b + at, "data", 4) == 0) {
+                if (at + 8 > size) break;
+                const uint32_t claimed = u32(at + 4);
+                dataAt = at + 8;
+                dataBytes = std::min<uint64_t>(claimed, size - dataAt);
+                found = true;
+                at = dataAt + dataBytes; // a later "data" chunk replaces this one
+            } else if (memcmp(b + at, "fact", 4) == 0) {
+                at += 12;
+            } else {
+                at += 4;
+            }
         }
     }
+
+    // The format is taken whether or not samples follow; without samples the sound keeps the
+    // ones it had.
+    channels = f.channels;
+    sampleRate = static_cast<int32_t>(f.rate);
+    sampleBits = f.keptBits;
+    if (found) {
+        const size_t bytesIn = std::min<size_t>(dataBytes, INT32_MAX);
+        const int32_t frames = static_cast<int32_t>(bytesIn / static_cast<size_t>(f.frameBytes));
+        size_t keep = f.asStored ? bytesIn : static_cast<size_t>(frames) * f.channels * (f.keptBits / 8);
+        uint8_t* block = new uint8_t[keep ? keep : 1];
+        const uint8_t* in = b + dataAt;
+        if (f.asStored) {
+            memcpy(block, in, keep);
+        } else if (f.keptBits == 8) {
+            for (int32_t i = 0; i < frames; ++i) memcpy(block + static_cast<size_t>(i) * f.channels, in + static_cast<size_t>(i) * f.frameBytes, f.channels);
+        } else {
+            int16_t* out = reinterpret_cast<int16_t*>(block);
+            for (int32_t i = 0; i < frames; ++i) {
+                const uint8_t* frame = in + static_cast<size_t>(i) * f.frameBytes;
+                for (int32_t c = 0; c < f.channels; ++c) {
+                    const uint8_t* s = frame + c * f.sampleBytes;
+                    int16_t v = 0;
+                    if (f.code == FORMAT_MULAW) {
+                        v = MuLaw(*s);
+                    } else if (f.code == FORMAT_ALAW) {
+                        v = ALaw(*s);
+                    } else if (f.code == FORMAT_FLOAT) {
+                        if (f.sampleBytes == 4) {
+                            const uint32_t raw = u32(static_cast<size_t>(s - b));
+                            float x;
+                            memcpy(&x, &raw, 4);
+                            v = FloatTo16(x);
+                        } else {
+                            const uint64_t raw = u32(static_cast<size_t>(s - b)) | uint64_t{u32(static_cast<size_t>(s - b) + 4)} << 32;
+                            double x;
+                            memcpy(&x, &raw, 8);
+                            v = FloatTo16(x);
+                        }
+                    } else {
+                        // Integer PCM of 16 to 32 bits, little-endian: its top 32 bits, then 16.
+                        uint32_t wide = 0;
+                        for (int32_t k = 0; k < f.sampleBytes && k < 4; ++k)
+                            wide |= static_cast<uint32_t>(s[f.sampleBytes - 1 - k]) << (24 - 8 * k);
+                        v = Round32To16(static_cast<int32_t>(wide));
+                    }
+                    // Stored little-endian, as 16-bit samples in a file are.
+                    uint8_t* o = reinterpret_cast<uint8_t*>(out + static_cast<size_t>(i) * f.channels + c);
+                    o[0] = static_cast<uint8_t>(static_cast<uint16_t>(v));
+                    o[1] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
+                }
+            }
+        }
+        delete[] data;
+        data = block;
+        byteCount = static_cast<int32_t>(keep);
+        frameCount = f.asStored ? static_cast<int32_t>(keep / static_cast<size_t>(f.frameBytes)) : frames;
+        duration = static_cast<float>(frameCount) / static_cast<float>(sampleRate);
+    }
     dirty = true;
-    file.Close();
     return true;
 }

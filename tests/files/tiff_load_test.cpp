@@ -73,7 +73,7 @@ Bytes AlphaPlane(const Image& image)
 }
 
 // What ImageMagick decodes from each fixture, against what Load makes of it.
-enum class Expect { Rgb, Rgba, HighBytes16, Grey, GreyHighBytes16, GreyAlpha, StripBytes };
+enum class Expect { Rgb, Rgba, HighBytes16, Grey, GreyHighBytes16, GreyAlpha };
 
 struct FixtureCase {
     const char* name;
@@ -106,9 +106,6 @@ TEST(TiffLoad, EveryPeerMadeFileGivesThePixelsThePeerDecodes)
         {"bilevel_minisblack", 13, 4, Expect::Grey, IMG_32BIT, "", 0},
         {"bilevel_miniswhite", 13, 4, Expect::Grey, IMG_32BIT, "", 0},
         {"multi", 7, 5, Expect::Rgb, IMG_32BIT, MULTIPLE, 0},
-        // Compressed: one message box, then the stored bytes are taken as rows.
-        {"rgb8_packbits", 7, 5, Expect::StripBytes, IMG_32BIT, "", 1},
-        {"rgb8_lzw", 7, 5, Expect::StripBytes, IMG_32BIT, "", 1},
     };
     for (const FixtureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,10 +115,6 @@ TEST(TiffLoad, EveryPeerMadeFileGivesThePixelsThePeerDecodes)
         EXPECT_FALSE(loaded.fatal);
         EXPECT_EQ(loaded.out, c.out);
         EXPECT_EQ(loaded.boxes, c.boxes);
-        if (c.boxes) {
-            EXPECT_EQ(zelvo::testing::MessageBoxes()[0].caption, "Zelvo Error");
-            EXPECT_EQ(zelvo::testing::MessageBoxes()[0].text, COMPRESSED_BOX);
-        }
         ASSERT_EQ(image.width, c.width);
         ASSERT_EQ(image.height, c.height);
         EXPECT_EQ(image.format, c.format);
@@ -157,12 +150,6 @@ TEST(TiffLoad, EveryPeerMadeFileGivesThePixelsThePeerDecodes)
             ASSERT_EQ(grey.size(), n);
             for (uint8_t g : grey) rgb.insert(rgb.end(), {g, g, g});
             if (c.expect == Expect::GreyAlpha) alpha = ReadBytes(base + ".alpha");
-            break;
-        }
-        case Expect::StripBytes: {
-            rgb = ReadBytes(base + ".strip");
-            ASSERT_GE(rgb.size(), n * 3);
-            rgb.resize(n * 3);
             break;
         }
         }
@@ -221,7 +208,8 @@ TEST(TiffLoad, AMissingFileShowsTheNotFoundBoxAndLoadImageStillPrepares)
     EXPECT_EQ(box.text,
               ".TIF File Not Found: nowhere/sprite.tif\n\nMake sure paths and names of TIF images are correct. If you "
               "started the game outside of Visual C++, make sure the executable is in the correct location to find images.");
-    EXPECT_EQ(folder.Read("debug.txt"), "File::Open: File does not exist for read.\n  ");
+    EXPECT_EQ(folder.Read("debug.txt"),
+              "File::Open: File does not exist for read.\n  Load:Tiff: nowhere/sprite.tif: File not found - not loaded.\n  ");
     // SetPurpose ran on the empty image.
     EXPECT_EQ(image.purpose, DRAW_ALPHA);
     EXPECT_EQ(image.purposePending, 0);
@@ -255,6 +243,10 @@ TEST(TiffLoad, FilesThatAreNotTiffEndTheProcessWithTheCorruptedLine)
     const GameRun run = RunGame("files_scenarios", {"ZELVO_TEST_SCENARIO=load " + folder.path() + "/bitmap.tif 1"});
     EXPECT_EQ(run.exitCode, 255);
     EXPECT_EQ(run.out, CORRUPTED);
+    // The developer's first look names the file and what was wrong with it.
+    EXPECT_NE(ReadFile(run.folder + "/debug.txt")
+                  .find("Load:Tiff: " + folder.path() + "/bitmap.tif: File is corrupted, or is not a .TIFF file (no TIFF header).\n"),
+              std::string::npos);
 
     TiffBytes five;
     const uint32_t bits = five.AppendShorts({8, 8, 8, 8, 8});
@@ -265,6 +257,8 @@ TEST(TiffLoad, FilesThatAreNotTiffEndTheProcessWithTheCorruptedLine)
     const GameRun unknown = RunGame("files_scenarios", {"ZELVO_TEST_SCENARIO=load " + folder.path() + "/five.tif 1"});
     EXPECT_EQ(unknown.exitCode, 255);
     EXPECT_EQ(unknown.out, "Load:Tiff: Unknown TIFF mode.\n");
+    EXPECT_NE(ReadFile(unknown.folder + "/debug.txt").find(folder.path() + "/five.tif: Unknown TIFF mode: BitsPerSample has 5 values."),
+              std::string::npos);
 }
 
 TEST(TiffLoad, AGoodFileInAFreshProcessReturnsAndPrepares)
@@ -408,58 +402,198 @@ TEST(TiffHostile, AStripOffsetListOutsideTheFileLeavesBlackRows)
     EXPECT_EQ(Colours(image), Bytes(24, 0));
 }
 
-TEST(TiffHostile, SamplesOfMixedSizesAndUnmatchedExtraSamplesReadNothingAmiss)
+TEST(TiffHostile, SampleCountsAndSizesDecodeAsLibtiffTakesThemOrAreRefused)
 {
     struct Case {
         const char* what;
-        std::vector<uint16_t> bits;
+        std::vector<uint16_t> bits;  // the BitsPerSample values
+        uint32_t samplesPerPixel;    // 0: no SamplesPerPixel entry
         bool extraSamples;
-        uint8_t format;
-        bool decoded;
+        uint8_t format;              // 0: refused, the image left as it was
+        const char* refusal;
     };
     const Case cases[] = {
-        {"16, 8, 8: not decoded", {16, 8, 8}, false, IMG_32BIT, false},
-        {"ExtraSamples with three samples: no alpha", {8, 8, 8}, true, IMG_32BIT, true},
-        {"four samples without ExtraSamples: the fourth skipped", {8, 8, 8, 8}, false, IMG_32BIT, true},
-        {"12-bit samples: not decoded", {12, 12, 12}, false, IMG_32BIT, false},
+        {"16, 8, 8", {16, 8, 8}, 0, false, 0, "samples of different sizes (16 and 8 bits)"},
+        {"12-bit samples", {12, 12, 12}, 0, false, 0, "12 bits per sample"},
+        {"ExtraSamples with three samples: no alpha", {8, 8, 8}, 0, true, IMG_32BIT, nullptr},
+        {"four samples without ExtraSamples: the fourth skipped", {8, 8, 8, 8}, 0, false, IMG_32BIT, nullptr},
+        {"four samples with ExtraSamples: alpha", {8, 8, 8, 8}, 0, true, IMG_32BIT | IMG_ALPHA, nullptr},
+        {"one BitsPerSample value for three samples", {8}, 3, false, IMG_32BIT, nullptr},
+        {"three values, SamplesPerPixel 4 and ExtraSamples", {8, 8, 8}, 4, true, IMG_32BIT | IMG_ALPHA, nullptr},
+        {"nine samples", {8, 8, 8}, 9, false, 0, "9 samples per pixel"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const size_t samples = c.bits.size();
+        const size_t samples = c.samplesPerPixel ? c.samplesPerPixel : c.bits.size();
         const Bytes pixels = Ramp(4 * samples * c.bits[0] / 8); // two pixels by two, if decoded
         TiffBytes tiff;
         const uint32_t data = tiff.Append(pixels);
-        const uint32_t bits = tiff.AppendShorts(c.bits);
+        const uint32_t bits = c.bits.size() > 2 ? tiff.AppendShorts(c.bits) : c.bits[0];
         tiff.Short(256, 2);
         tiff.Short(257, 2);
-        tiff.Entry(258, 3, static_cast<uint32_t>(samples), bits);
+        tiff.Entry(258, 3, static_cast<uint32_t>(c.bits.size()), bits);
         tiff.Long(273, data);
+        if (c.samplesPerPixel) tiff.Short(277, c.samplesPerPixel);
         if (c.extraSamples) tiff.Short(338, 2);
         Image image;
         const Loaded loaded = LoadBytes(tiff.Finish(), &image);
         EXPECT_FALSE(loaded.fatal);
         EXPECT_EQ(image.format, c.format);
-        Bytes expected(12, 0);
-        if (c.decoded)
-            for (size_t p = 0; p < 4; ++p)
-                for (size_t s = 0; s < 3; ++s) expected[p * 3 + s] = pixels[p * samples + s];
+        if (c.refusal) {
+            EXPECT_EQ(image.pixels, nullptr);
+            EXPECT_EQ(loaded.out.rfind("Load:Tiff: ", 0), 0u);
+            EXPECT_NE(loaded.out.find(std::string("in.tif: ") + c.refusal + " - not loaded.\n"), std::string::npos) << loaded.out;
+            continue;
+        }
+        EXPECT_EQ(loaded.out, "");
+        Bytes expected(12, 0), alpha;
+        for (size_t p = 0; p < 4; ++p) {
+            for (size_t s = 0; s < 3; ++s) expected[p * 3 + s] = pixels[p * samples + s];
+            alpha.push_back(pixels[p * samples + 3 % samples]);
+        }
         EXPECT_EQ(Colours(image), expected);
+        if (image.format & IMG_ALPHA) {
+            EXPECT_EQ(AlphaPlane(image), alpha);
+        }
     }
 }
 
-TEST(TiffHostile, APaletteImageLeavesTheImageAsItWas)
+TEST(TiffHostile, PaletteImagesNeedTheirColorMap)
 {
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> map; // empty: no ColorMap entry
+        Bytes expected;            // empty: refused
+    };
+    // A 1-bit palette: index 0 and 1 of each part, red, green, blue.
+    const Case cases[] = {
+        {"no ColorMap", {}, {}},
+        {"a ColorMap too short for the bits", {0x1200, 0x3400}, {}},
+        {"16-bit entries: their top 8 bits", {0x12FF, 0xFF00, 0x3400, 0x0001, 0x5678, 0x9ABC}, {0x12, 0x34, 0x56, 0xFF, 0x00, 0x9A}},
+        {"8-bit entries, as some writers make them", {0x12, 0xFF, 0x34, 0x01, 0x56, 0x9A}, {0x12, 0x34, 0x56, 0xFF, 0x01, 0x9A}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TiffBytes tiff;
+        const uint32_t data = tiff.Append({0x40}); // pixels 0, 1 of a 2 x 1 picture
+        tiff.Short(256, 2);
+        tiff.Short(257, 1);
+        tiff.Short(258, 1);
+        tiff.Short(262, 3);
+        tiff.Long(273, data);
+        if (!c.map.empty()) {
+            if (c.map.size() == 2) tiff.Entry(320, 3, 2, c.map[0] | (c.map[1] << 16));
+            else tiff.Entry(320, 3, static_cast<uint32_t>(c.map.size()), tiff.AppendShorts(c.map));
+        }
+        Image image;
+        const Loaded loaded = LoadBytes(tiff.Finish(), &image);
+        if (c.expected.empty()) {
+            EXPECT_EQ(image.pixels, nullptr);
+            EXPECT_EQ(image.format, 0);
+            EXPECT_NE(loaded.out.find("a palette picture without a ColorMap of 6 entries - not loaded.\n"), std::string::npos) << loaded.out;
+            continue;
+        }
+        EXPECT_EQ(loaded.out, "");
+        EXPECT_EQ(image.format, IMG_32BIT);
+        EXPECT_EQ(Colours(image), c.expected);
+    }
+}
+
+// Where a compressed strip or tile's bytes end early (its byte count cut), the reader keeps the
+// rows it decoded whole: every pixel is libtiff's or black, and the warning is printed.
+TEST(TiffHostile, CompressedStripsAndTilesCutShortKeepTheirWholeRows)
+{
+    for (const char* name : {"rgb8_lzw", "rgb8_deflate_predictor", "rgb8_packbits", "rgb8_tiled_lzw", "grey2_lzw"}) {
+        const Bytes whole = ReadBytes(Fixture(std::string(name) + ".tif"));
+        Image full;
+        ASSERT_EQ(LoadBytes(whole, &full).out, "");
+        const Bytes reference = Colours(full);
+        // The byte counts (tag 279 or 325) of this little-endian file, wherever they lie.
+        const auto at16 = [&](size_t at) { return uint32_t(whole[at] | whole[at + 1] << 8); };
+        const auto at32 = [&](size_t at) { return at16(at) | at16(at + 2) << 16; };
+        const uint32_t ifd = at32(4);
+        std::vector<size_t> countFields;
+        uint32_t size = 4; // LONG or SHORT counts
+        for (uint32_t i = 0; i < at16(ifd); ++i) {
+            const size_t entry = ifd + 2 + 12 * i;
+            if (at16(entry) != 279 && at16(entry) != 325) continue;
+            const uint32_t count = at32(entry + 4);
+            size = at16(entry + 2) == 3 ? 2 : 4;
+            for (uint32_t k = 0; k < count; ++k) countFields.push_back(count * size <= 4 ? entry + 8 + size * k : at32(entry + 8) + size * k);
+        }
+        ASSERT_FALSE(countFields.empty());
+        for (int eighths = 0; eighths < 8; ++eighths) {
+            SCOPED_TRACE(std::string(name) + ", byte counts cut to " + std::to_string(eighths) + "/8");
+            Bytes cut = whole;
+            for (size_t field : countFields) {
+                const uint32_t shorter = (size == 2 ? at16(field) : at32(field)) * eighths / 8;
+                for (uint32_t b = 0; b < size; ++b) cut[field + b] = static_cast<uint8_t>(shorter >> (8 * b));
+            }
+            Image image;
+            const Loaded loaded = LoadBytes(cut, &image);
+            EXPECT_EQ(loaded.out, MISSING_DATA);
+            ASSERT_EQ(image.width, full.width);
+            const Bytes got = Colours(image);
+            size_t kept = 0;
+            for (size_t p = 0; p < got.size(); p += 3) {
+                const bool same = std::equal(got.begin() + p, got.begin() + p + 3, reference.begin() + p);
+                const bool black = got[p] == 0 && got[p + 1] == 0 && got[p + 2] == 0;
+                ASSERT_TRUE(same || black) << "pixel " << p / 3;
+                kept += same && !black;
+            }
+            if (eighths == 0) {
+                EXPECT_EQ(kept, 0u);
+            }
+        }
+    }
+}
+
+TEST(TiffHostile, StoredFormsTheReaderDoesNotDecodeAreTold)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TiffBytes&)> entries;
+        const char* told; // in the line on standard output
+    };
+    const Case cases[] = {
+        {"Predictor 2 on 4-bit samples", [](TiffBytes& t) { t.Short(258, 4), t.Short(259, 5), t.Short(317, 2); },
+         "horizontal differencing of 4-bit samples - not loaded.\n"},
+        {"Predictor 3", [](TiffBytes& t) { t.Short(258, 8), t.Short(259, 8), t.Short(317, 3); }, "Predictor 3 - not loaded.\n"},
+        {"PlanarConfiguration 3", [](TiffBytes& t) { t.Short(258, 8), t.Short(284, 3); }, "PlanarConfiguration 3 - not loaded.\n"},
+        {"tiles of no width", [](TiffBytes& t) { t.Short(258, 8), t.Short(322, 0), t.Short(323, 16), t.Long(324, 8); },
+         "tiles of 0 x 16 - not loaded.\n"},
+        {"a transparency mask", [](TiffBytes& t) { t.Short(258, 1), t.Short(262, 4); }, "transparency masks - not loaded.\n"},
+        {"RGB of one sample", [](TiffBytes& t) { t.Short(258, 8), t.Short(262, 2); }, "RGB pictures of 1 samples - not loaded.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TiffBytes tiff;
+        const uint32_t data = tiff.Append(Ramp(64));
+        tiff.Short(256, 4);
+        tiff.Short(257, 4);
+        tiff.Long(273, data);
+        c.entries(tiff);
+        Image image;
+        const Loaded loaded = LoadBytes(tiff.Finish(), &image);
+        EXPECT_FALSE(loaded.fatal);
+        EXPECT_EQ(image.pixels, nullptr);
+        const std::string& out = loaded.out;
+        EXPECT_TRUE(out.size() >= strlen(c.told) && out.compare(out.size() - strlen(c.told), std::string::npos, c.told) == 0) << out;
+    }
+    // An LZW strip in the form libtiff wrote before 5.0 (codes least significant bit first).
     TiffBytes tiff;
-    const uint32_t data = tiff.Append(Ramp(4));
-    tiff.Short(256, 2);
-    tiff.Short(257, 2);
+    const uint32_t data = tiff.Append({0x00, 0x01, 0x02, 0x03});
+    tiff.Short(256, 1);
+    tiff.Short(257, 1);
     tiff.Short(258, 8);
-    tiff.Short(262, 3);
+    tiff.Short(259, 5);
     tiff.Long(273, data);
+    tiff.Long(279, 4);
+    ScratchFolder folder;
+    debugLog.OpenLog("debug.txt");
     Image image;
-    EXPECT_EQ(LoadBytes(tiff.Finish(), &image).out, "");
-    EXPECT_EQ(image.pixels, nullptr);
-    EXPECT_EQ(image.format, 0);
+    EXPECT_EQ(LoadBytes(tiff.Finish(), &image).out, MISSING_DATA);
+    EXPECT_NE(folder.Read("debug.txt").find("old-style LZW, from libtiff before 5.0, is not decoded"), std::string::npos);
 }
 
 TEST(TiffHostile, DirectoriesThatLeaveTheFileEndWithTheCorruptedLine)

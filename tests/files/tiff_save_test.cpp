@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <draw/image.h>
+#include <engine/debug_log.h>
 #include <files/tiff_codec.h>
 #include <platform/testing.h>
 
@@ -215,26 +216,99 @@ TEST(TiffSave, APictureAlreadyPreparedForDrawingIsRefusedBeforeTheFileIsTouched)
     }
 }
 
-TEST(TiffSave, UnknownModesAndDepthsEndTheProcessAfterTheirLine)
+// The process still ends, but only after every question is asked: the file named is never
+// touched (an existing one keeps its bytes), and debug.txt says which file and why.
+TEST(TiffSave, UnknownModesAndDepthsEndTheProcessBeforeTheFileIsTouched)
 {
     struct Case {
         const char* scenario;
         const char* line;
-        size_t fileSize;
+        const char* logged;
     };
     const Case cases[] = {
-        {"save 7 8 out.tif", "Save:Tiff: Unknown TIFF mode.\n", 10 + 3 * 12},
-        {"save 2 16 out.tif", "SaveTiff: Given pixel depth and color mode not supported.\n", 204},
-        {"save 1 12 out.tif", "SaveTiff: Given pixel depth and color mode not supported.\n", 204},
-        {"save 2 8 out.tif", "returned 1\n", 216},
+        {"save 7 8 out.tif existing", "Save:Tiff: Unknown TIFF mode.\n", "Save:Tiff: out.tif: Save:Tiff: Unknown TIFF mode. (mode 7, bitDepth 8) - not saved.\n"},
+        {"save 2 16 out.tif existing", "SaveTiff: Given pixel depth and color mode not supported.\n",
+         "Save:Tiff: out.tif: SaveTiff: Given pixel depth and color mode not supported. (mode 2, bitDepth 16) - not saved.\n"},
+        {"save 1 12 out.tif", "SaveTiff: Given pixel depth and color mode not supported.\n",
+         "Save:Tiff: out.tif: SaveTiff: Given pixel depth and color mode not supported. (mode 1, bitDepth 12) - not saved.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);
         const GameRun run = RunGame("files_scenarios", {std::string("ZELVO_TEST_SCENARIO=") + c.scenario});
-        EXPECT_EQ(run.exitCode, std::string(c.line).rfind("returned", 0) == 0 ? 0 : 255);
+        EXPECT_EQ(run.exitCode, 255);
         EXPECT_EQ(run.out, c.line);
-        EXPECT_EQ(ReadFile(run.folder + "/out.tif").size(), c.fileSize);
+        bool present = false;
+        const std::string kept = ReadFile(run.folder + "/out.tif", &present);
+        if (std::string(c.scenario).find("existing") != std::string::npos) {
+            EXPECT_EQ(kept, "kept");
+        } else {
+            EXPECT_FALSE(present);
+        }
+        EXPECT_NE(ReadFile(run.folder + "/debug.txt").find(c.logged), std::string::npos) << ReadFile(run.folder + "/debug.txt");
     }
+    const GameRun good = RunGame("files_scenarios", {"ZELVO_TEST_SCENARIO=save 2 8 out.tif existing"});
+    EXPECT_EQ(good.exitCode, 0);
+    EXPECT_EQ(good.out, "returned 1\n");
+    EXPECT_EQ(ReadFile(good.folder + "/out.tif").size(), 216u);
+}
+
+// A codec that loaded a file holds that file's bits per pixel in bitDepth; saving with it
+// takes the bits per sample instead, and writes what a codec told the depth writes.
+TEST(TiffSave, ACodecThatLoadedAFileSavesWithTheFilesBitsPerSample)
+{
+    ScratchFolder folder;
+    files_test::CatchFatalEnds guard;
+    struct Case {
+        const char* fixture;
+        int32_t mode;     // as Load leaves it
+        int32_t written;  // the depth a fresh codec is told for the same file
+    };
+    const Case cases[] = {
+        {"rgb8_le.tif", TIFF_RGB, 8},     // bitDepth 24 after the load
+        {"rgba8_unassoc.tif", TIFF_RGB, 8}, // 32
+        {"rgb16_le.tif", TIFF_RGB, 8},    // 48: 16-bit RGB is not written; the picture's 8 bits are
+        {"grey16_be.tif", TIFF_GREY, 16},
+        {"greya8.tif", TIFF_GREY, 8},     // 16
+        {"bilevel_minisblack.tif", TIFF_BILEVEL, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        Image image;
+        TiffCodec codec;
+        codec.Load(files_test::Fixture(c.fixture).c_str(), &image);
+        ASSERT_EQ(codec.mode, c.mode);
+        try {
+            codec.Save("again.tif", &image);
+        } catch (const files_test::FatalEndReached&) {
+            ADD_FAILURE() << "Save ended the process";
+            continue;
+        }
+        EXPECT_EQ(codec.done, 1);
+        EXPECT_EQ(codec.bitDepth, c.written);
+        EXPECT_EQ(ReadBytes("again.tif"), SaveAs(c.mode, c.written, image, "told.tif"));
+    }
+    // A depth the caller sets after the load is the caller's.
+    Image image;
+    TiffCodec codec;
+    codec.Load(files_test::Fixture("rgb8_le.tif").c_str(), &image);
+    codec.bitDepth = 16;
+    EXPECT_THROW(codec.Save("sixteen.tif", &image), files_test::FatalEndReached);
+}
+
+TEST(TiffSave, AWriteThatFailsLeavesALineAndDoneAtZero)
+{
+    ScratchFolder folder;
+    debugLog.OpenLog("debug.txt");
+    Image image;
+    MakePicture(image, 40, 40);
+    TiffCodec codec;
+    codec.done = 1;
+    codec.mode = TIFF_RGB;
+    codec.bitDepth = 8;
+    codec.Save("/dev/full", &image); // every write fails: no space left
+    EXPECT_EQ(codec.done, 0);
+    debugLog.CloseLog();
+    EXPECT_EQ(folder.Read("debug.txt"), "Save:Tiff: /dev/full: writing failed - the file is incomplete.\n  ");
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // initialize does, in words separated by blanks:
 //   open FLAGS NAME [existing]   File::Open(NAME, FLAGS); "existing" creates NAME first
 //   load PATH PURPOSE            TiffCodec::LoadImage on the 5-6-5 pixel format
-//   save MODE BITS NAME          TiffCodec::Save of a 2 x 2 RGB picture
+//   save MODE BITS NAME [existing]  TiffCodec::Save of a 2 x 2 RGB picture; "existing" writes
+//                                "kept" to NAME first
 // A scenario that returns prints "returned" and its result, then exits with 0, so only a fatal
 // end gives -1.
 #include <zelvo.h>
@@ -40,9 +41,13 @@ void initialize()
         TiffCodec().LoadImage(path.c_str(), &image, purpose);
         printf("returned %dx%d format 0x%02x\n", image.width, image.height, image.format);
     } else if (what == "save") {
-        std::string name;
+        std::string name, existing;
         TiffCodec codec;
-        words >> codec.mode >> codec.bitDepth >> name;
+        words >> codec.mode >> codec.bitDepth >> name >> existing;
+        if (existing == "existing") {
+            FILE* f = fopen(name.c_str(), "wb");
+            if (f) fputs("kept", f), fclose(f);
+        }
         Image image;
         image.Create(2, 2, IMG_32BIT);
         for (int i = 0; i < 12; ++i) image.pixels[i] = static_cast<uint8_t>(i * 20);

@@ -1,12 +1,18 @@
 // The WAV reader against the fixtures of scripts/make-wav-fixtures (sox-made files and
-// hand-made unusual and broken ones), and Shorten.
+// hand-made unusual and broken ones), the samples checked against what sox decodes from the
+// same files, and Shorten.
 #include <gtest/gtest.h>
 
 #include <zelvo.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include <engine/debug_log.h>
 
 #include <platform/testing.h>
 
@@ -37,12 +43,14 @@ TEST(WavReader, LoadsPcmFilesWithTheirFormatAndTheSamplesAsStored)
         {"stereo16_44100.wav", 2, 44100, 16, 1000, 4000, 44},
         {"fmt18_mono8.wav", 1, 22050, 8, 100, 100, 46},       // two extra format bytes skipped
         {"list24.wav", 1, 22050, 8, 100, 100, 76},            // stepped through in eight 4-byte steps
-        {"list26.wav", 1, 22050, 8, 0, 0, -1},                // the steps miss "data": no samples
+        {"list26.wav", 1, 22050, 8, 100, 100, 78},            // walked by its size: "data" found
         {"fact_then_data.wav", 1, 22050, 8, 100, 100, 56},
-        {"two_data.wav", 1, 22050, 8, 40, 40, 152},           // the last "data" chunk wins
+        {"two_data.wav", 1, 22050, 8, 100, 100, 44},          // the first "data" chunk holds the sound
         {"no_data.wav", 1, 22050, 8, 0, 0, -1},
         {"odd_data_then_list.wav", 1, 22050, 8, 101, 101, 44},
-        {"pcm24_44100.wav", 1, 44100, 24, 10, 30, 44},        // wider samples read as they are
+        {"list_before_fmt.wav", 1, 22050, 8, 4, 4, 56},       // a chunk before "fmt " is skipped
+        {"odd_no_pad_then_data.wav", 1, 22050, 8, 100, 100, 69}, // an odd chunk without its pad byte
+        {"list_size_past_end.wav", 1, 22050, 8, 100, 100, 60},   // a size past the end: the 4-byte scan
         {"data_longer_than_file.wav", 1, 22050, 8, 100, 100, 44}, // the 100 of 1000 bytes there
         {"data_size_huge.wav", 2, 44100, 16, 25, 102, 44},    // 102 bytes there: 25 whole frames
     };
@@ -77,15 +85,116 @@ TEST(WavReader, TheCanonicalOneSecondFileLastsOneSecond)
     EXPECT_EQ(sound.duration, 1.0f);
 }
 
-TEST(WavReader, AFormatOtherThanPcmReturnsFalseAndLeavesTheSoundAsItWas)
+// What sox decodes from a file, as the sample format the engine keeps: 16-bit signed
+// little-endian, or 8-bit unsigned for 8-bit PCM. Dithering off (-D): the samples exactly.
+std::string SoxDecodes(const std::string& path, uint16_t bits)
 {
+    const std::string command = "sox -D '" + path + "' -t raw " +
+                                (bits == 8 ? "-e unsigned-integer -b 8" : "-e signed-integer -b 16 -L") + " - 2>/dev/null";
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+TEST(WavReader, FilesAsOtherProgramsWriteThemGiveTheSamplesSoxDecodes)
+{
+    ASSERT_EQ(system("command -v sox >/dev/null 2>&1"), 0) << "sox is missing (scripts/install-deps installs it)";
+    const struct {
+        const char* file;
+        uint16_t channels;
+        int32_t rate;
+        uint16_t bits; // as kept
+        int32_t frames;
+    } cases[] = {
+        {"mono8_22050.wav", 1, 22050, 8, 22050},
+        {"stereo16_44100.wav", 2, 44100, 16, 1000},
+        {"pcm24_44100.wav", 1, 44100, 16, 10},           // 24-bit PCM, rounded to 16 bits
+        {"pcm24_stereo_8000.wav", 2, 8000, 16, 21},      // odd data size: a pad byte follows
+        {"extensible24_44100.wav", 1, 44100, 16, 10},    // WAVE_FORMAT_EXTENSIBLE, PCM
+        {"extensible16_8000.wav", 2, 8000, 16, 40},
+        {"pcm32_8000.wav", 2, 8000, 16, 20},
+        {"float32_44100.wav", 1, 44100, 16, 10},
+        {"float32_plain_8000.wav", 2, 8000, 16, 40},
+        {"float32_extensible_8000.wav", 2, 8000, 16, 40},
+        {"float64_8000.wav", 2, 8000, 16, 40},
+        {"mulaw_8000.wav", 2, 8000, 16, 40},
+        {"alaw_8000.wav", 2, 8000, 16, 40},
+        {"list26.wav", 1, 22050, 8, 100},
+        {"ffmpeg_list26.wav", 2, 44100, 16, 100},        // a LIST of 26 bytes before "data"
+        {"junk_bext_before_fmt.wav", 1, 22050, 8, 100},  // JUNK and an odd bext before "fmt "
+        {"odd_pad_then_data.wav", 1, 22050, 8, 100},     // an odd chunk and its pad byte
+        {"cue_after_data.wav", 1, 22050, 8, 100},        // a cue chunk holding "data" after it
+        {"two_data.wav", 1, 22050, 8, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = Fixture(c.file);
+        SoundX sound;
+        ASSERT_TRUE(sound.LoadWav(path.c_str()));
+        EXPECT_EQ(sound.channels, c.channels);
+        EXPECT_EQ(sound.sampleRate, c.rate);
+        EXPECT_EQ(sound.sampleBits, c.bits);
+        EXPECT_EQ(sound.frameCount, c.frames);
+        EXPECT_EQ(sound.byteCount, c.frames * c.channels * c.bits / 8);
+        EXPECT_FLOAT_EQ(sound.duration, static_cast<float>(c.frames) / c.rate);
+        ASSERT_NE(sound.data, nullptr);
+        const std::string sox = SoxDecodes(path, c.bits);
+        ASSERT_FALSE(sox.empty());
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(sound.data), sound.byteCount), sox);
+    }
+}
+
+TEST(WavReader, FloatingPointSamplesBeyondFullScaleAreClipped)
+{
+    ScratchFolder folder;
+    // A mono 32-bit float file by hand: 0.5, -0.5, 2.0, -2.0, 1.0, -1.0, and a value between two steps.
+    const float values[] = {0.5f, -0.5f, 2.0f, -2.0f, 1.0f, -1.0f, 1.25f / 32768};
+    std::string file = "RIFF" + std::string(4, '\0') + "WAVEfmt ";
+    const auto le = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) file.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    le(16, 4), le(3, 2), le(1, 2), le(8000, 4), le(32000, 4), le(4, 2), le(32, 2);
+    file += "data";
+    le(sizeof values, 4);
+    file.append(reinterpret_cast<const char*>(values), sizeof values);
+    FILE* out = fopen("clip.wav", "wb");
+    fwrite(file.data(), 1, file.size(), out);
+    fclose(out);
+    SoundX sound;
+    ASSERT_TRUE(sound.LoadWav("clip.wav"));
+    ASSERT_EQ(sound.frameCount, 7);
+    const int16_t* s = reinterpret_cast<const int16_t*>(sound.data);
+    EXPECT_EQ(std::vector<int16_t>(s, s + 7), (std::vector<int16_t>{16384, -16384, 32767, -32768, 32767, -32768, 1}));
+}
+
+TEST(WavReader, WhatTheEngineCannotPlayIsRefusedWithALineAndTheSoundStaysAsItWas)
+{
+    ScratchFolder folder;
+    debugLog.OpenLog("debug.txt");
     SoundX sound;
     ASSERT_TRUE(sound.LoadWav(Fixture("stereo16_44100.wav").c_str()));
     sound.dirty = false;
     const uint8_t* samples = sound.data;
-    for (const char* file : {"float32_44100.wav", "msadpcm_22050.wav", "extensible24_44100.wav"}) {
-        SCOPED_TRACE(file);
-        EXPECT_FALSE(sound.LoadWav(Fixture(file).c_str()));
+    const struct {
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {"msadpcm_22050.wav", "format 2 (ADPCM) is not decoded - not loaded."},
+        {"three_channels.wav", "more than two channels (3 channels, 16 bits) - not loaded."},
+        {"pcm12.wav", "PCM samples of a size that is not whole bytes (1 channels, 12 bits) - not loaded."},
+        {"pcm20.wav", "PCM samples of a size that is not whole bytes (1 channels, 20 bits) - not loaded."},
+        {"extensible_adpcm.wav", "extensible format with sub-format 2 is not decoded - not loaded."},
+    };
+    std::string expectedLog;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = Fixture(c.file);
+        EXPECT_FALSE(sound.LoadWav(path.c_str()));
         EXPECT_EQ(sound.channels, 2);
         EXPECT_EQ(sound.sampleRate, 44100);
         EXPECT_EQ(sound.sampleBits, 16);
@@ -93,8 +202,11 @@ TEST(WavReader, AFormatOtherThanPcmReturnsFalseAndLeavesTheSoundAsItWas)
         EXPECT_EQ(sound.byteCount, 4000);
         EXPECT_EQ(sound.data, samples);
         EXPECT_FALSE(sound.dirty);
+        expectedLog += "LoadWav: " + path + ": " + c.line + "\n  ";
     }
     EXPECT_TRUE(zelvo::testing::MessageBoxes().empty());
+    debugLog.CloseLog();
+    EXPECT_EQ(folder.Read("debug.txt"), expectedLog);
 }
 
 TEST(WavReader, AFileWithoutSamplesKeepsThePreviousOnesUnderItsNewFormat)
@@ -110,8 +222,8 @@ TEST(WavReader, AFileWithoutSamplesKeepsThePreviousOnesUnderItsNewFormat)
     EXPECT_EQ(sound.sampleRate, 22050);
     EXPECT_EQ(sound.sampleBits, 8);
     // A reload with samples replaces the block (the old one is freed: the sanitizer build tells).
-    ASSERT_TRUE(sound.LoadWav(Fixture("two_data.wav").c_str()));
-    EXPECT_EQ(sound.byteCount, 40);
+    ASSERT_TRUE(sound.LoadWav(Fixture("list24.wav").c_str()));
+    EXPECT_EQ(sound.byteCount, 100);
 }
 
 const char* const FORMAT_INVALID_LINE =
@@ -122,9 +234,9 @@ const char* const FORMAT_INVALID_LINE =
 TEST(WavReaderDeathTest, AMalformedHeaderShowsTheFormatMessageAndEndsWithMinusOne)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const char* file : {"bad_riff.wav", "bad_wave.wav", "fmt_not_first.wav", "cut_in_header.wav",
-                             "cut_in_fmt.wav", "fmt_too_short.wav", "fmt_size_huge.wav", "no_channels.wav",
-                             "four_bits.wav", "rate_zero.wav"}) {
+    for (const char* file : {"bad_riff.wav", "rf64.wav", "bad_wave.wav", "data_before_fmt.wav",
+                             "list_before_fmt_past_end.wav", "cut_in_header.wav", "cut_in_fmt.wav", "fmt_too_short.wav",
+                             "fmt_size_huge.wav", "no_channels.wav", "four_bits.wav", "rate_zero.wav"}) {
         SCOPED_TRACE(file);
         const std::string path = Fixture(file);
         EXPECT_EXIT(
@@ -190,10 +302,10 @@ TEST(Shorten, CountsBytesByTheFrameSize)
     sound.Shorten(0.01f); // 441 frames of four bytes
     EXPECT_EQ(sound.frameCount, 441);
     EXPECT_EQ(sound.byteCount, 1764);
-    ASSERT_TRUE(sound.LoadWav(Fixture("pcm24_44100.wav").c_str()));
+    ASSERT_TRUE(sound.LoadWav(Fixture("pcm24_44100.wav").c_str())); // now 16-bit samples
     sound.Shorten(5.0f / 44100);
     EXPECT_EQ(sound.frameCount, 5);
-    EXPECT_EQ(sound.byteCount, 15);
+    EXPECT_EQ(sound.byteCount, 10);
 }
 
 } // namespace

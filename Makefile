@@ -1,8 +1,9 @@
 # make run   installs what is needed, builds, and runs the circles benchmark
 # make test  installs what is needed, builds, and runs every test (optimised and sanitizer builds)
 # make bench builds and runs the benchmarks (bench/README.md says what they measure)
-# make fuzz  builds the fuzz targets (clang, libFuzzer) and runs each for FUZZ_SECONDS (60);
-#            new inputs go to build/fuzz/corpus/<target>/, crashes to build/fuzz/crash-*
+# make fuzz  builds the fuzz targets (clang, libFuzzer) and runs each for FUZZ_SECONDS (60),
+#            with fuzz/<target>.dict where there is one; new inputs go to
+#            build/fuzz/corpus/<target>/, crashes to build/fuzz/crash-*
 # make test-windows  installs mingw-w64 and Wine, cross-builds for Windows (x86_64 and i686)
 #                    against the system's own headers, and runs the x86_64 build's tests under
 #                    Wine (Xvfb, no sound card needed)
@@ -50,6 +51,7 @@ fuzz: deps
 	  mkdir -p build/fuzz/corpus/$$name; \
 	  echo "fuzz: $$name for $(FUZZ_SECONDS) s"; \
 	  $$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=build/fuzz/ \
+	    $$([ -f fuzz/$$name.dict ] && echo -dict=fuzz/$$name.dict) \
 	    build/fuzz/corpus/$$name fuzz/corpus/$$name || exit 1; \
 	done
 

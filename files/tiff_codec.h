@@ -8,33 +8,58 @@
 //   codec.bitDepth = 8;                                       // bits of each sample
 //   codec.Save("shot.tif", &picture);                         // picture: IMG_32BIT, not yet prepared
 //
-// Load reads uncompressed TIFF files in either byte order, the first image of the file: RGB with
-// 8, 16 or 32 bits per sample, with alpha when the file has an ExtraSamples entry, and grey
-// (8, 16, 32 bits, with or without alpha) and bilevel pictures, in one strip or several. It
-// keeps the most significant 8 bits of every sample and leaves an IMG_32BIT image (grey
-// repeated in red, green and blue), plus an alpha plane for files with alpha.
+// Load reads the first image of a TIFF file in either byte order and leaves an IMG_32BIT image
+// (red, green, blue bytes; grey repeated in all three), plus an alpha plane when the file has
+// an ExtraSamples entry and a sample for it. What it decodes:
+//   compression     none, PackBits (32773), LZW (5), Deflate (8 and 32946, through zlib), with
+//                   horizontal differencing (Predictor 2) for LZW and Deflate
+//   layout          strips (one or many, SHORT or LONG tables) or tiles; samples side by side
+//                   or in separate planes (PlanarConfiguration 2); either FillOrder
+//   RGB             8, 16 or 32 bits per sample, 1, 2 and 4 too; with or without alpha
+//   grey            1 (black and white), 2, 4, 8, 16 or 32 bits, with or without alpha;
+//                   WhiteIsZero inverted
+//   palette         1, 2, 4 or 8-bit indices into a ColorMap: its 16-bit entries' top 8 bits
+//                   (a map whose values all stay below 256 is taken as 8-bit values, as libtiff
+//                   does, with a warning in debug.txt)
+// Samples of 16 and 32 bits keep their most significant 8 bits; narrower ones are spread over
+// 0..255 (a 4-bit sample times 17). Associated and unassociated alpha are kept as stored. Where
+// SamplesPerPixel and the BitsPerSample count differ, SamplesPerPixel decides (one BitsPerSample
+// value then stands for every sample), as in libtiff. Orientation is not applied: rows load
+// top row of the file first.
 //
-// What the user sees:
-//   missing file                  message box "Zelvo Error": ".TIF File Not Found: NAME ..."
-//   Compression other than 1      message box "Zelvo Error" (it names LZW); the stored bytes
-//                                 are then read as if they were rows
+// What the user sees (every line in debug.txt names the file: "Load:Tiff: NAME: ..."):
+//   missing file                  message box "Zelvo Error": ".TIF File Not Found: NAME ...";
+//                                 debug.txt says so too
+//   a compression still not       message box "Zelvo Error" (its text names LZW, for every
+//   decoded (CCITT, JPEG, ...)    compression); the image is left as it was; debug.txt
+//                                 names the compression
+//   what cannot be shown          "Load:Tiff: NAME: REASON - not loaded." on standard output
+//   truthfully: signed or         and in debug.txt; the image is left as it was
+//   floating-point samples,
+//   CMYK, YCbCr, CIELab, bit
+//   counts other than 1, 2, 4, 8,
+//   16, 32, samples of different
+//   sizes, more than 8 samples,
+//   palettes without their
+//   ColorMap, Predictor 3
 //   more than one image           "Load:Tiff: (Warning only) File contains multiple tiff
 //                                 images - reading only first." on standard output
 //   not TIFF, or its header or    "Load:Tiff: File is corrupted, or is not a .TIFF file." on
-//   directory lies outside the    standard output, exit code -1 (FatalEnd, file.h)
-//   file
+//   directory lies outside the    standard output, exit code -1 (FatalEnd, file.h); debug.txt
+//   file                          first says which file and why
 //   BitsPerSample count not 1..4  "Load:Tiff: Unknown TIFF mode." on standard output, exit -1
-//   palette images, bit counts    the image is not filled (palette: left as it was; other bit
-//   other than 1, 8, 16, 32       counts: created, left black)
 //   no usable size (0, or more    "Load:Tiff: Image size not supported - not loaded." on
 //   than MAX_TIFF_PIXELS pixels)  standard output; the image is left as it was
-//   strips past the end of the    the rows that are there load; the rest stay black, with
-//   file, or cut short            "Load:Tiff: (Warning only) Pixel data missing - part of the
-//                                 image left black." on standard output
+//   strips or tiles past the end  the rows decoded whole load; the rest stay black, with
+//   of the file, cut short, or    "Load:Tiff: (Warning only) Pixel data missing - part of the
+//   whose compressed stream ends  image left black." on standard output; LZW in the form of
+//   early or breaks off           libtiff before 5.0 is not decoded and told this way
 //
-// StripOffsets arrays of SHORT and of LONG entries both load; the number of strips read is the
-// smaller of what RowsPerStrip gives and what StripOffsets holds. A missing or 0 RowsPerStrip
-// means one strip. Rows have no width limit beyond MAX_TIFF_PIXELS.
+// Uncompressed strips are read row by row from their offsets (their byte counts are not
+// needed); compressed ones through their byte counts, or to the end of the file without them.
+// The number of strips read is the smaller of what RowsPerStrip gives and what StripOffsets
+// holds. A missing or 0 RowsPerStrip means one strip. Rows have no width limit beyond
+// MAX_TIFF_PIXELS.
 //
 // Save writes an uncompressed little-endian TIFF of one strip: a 204-byte header, directory
 // and values, then the rows. TIFF_RGB with 8 bits per sample writes the picture's red, green
@@ -46,7 +71,16 @@
 // Save needs an IMG_32BIT picture (as Load leaves it, before SetPurpose): any other is refused
 // with "Save:Tiff: Image has no true-colour pixels - not saved." on standard output, before
 // the file is touched. An unknown mode, and depths it cannot write, end the process (-1)
-// after their line on standard output.
+// after their line on standard output and one in debug.txt, also before the file is touched
+// (an existing file keeps its bytes). A write that fails (a full disk) leaves the line
+// "Save:Tiff: NAME: writing failed - the file is incomplete." in debug.txt and done at 0.
+//
+// bitDepth means bits per pixel after a Load and bits per sample to Save. A codec that loaded
+// a file and saves without being given a depth again (bitDepth still what Load left) saves
+// the file's bits per sample where it can write them, else 8:
+//   TiffCodec codec;
+//   codec.Load("in.tif", &picture);    // an RGB file: mode TIFF_RGB, bitDepth 24
+//   codec.Save("out.tif", &picture);   // written with 8 bits per sample
 #ifndef ZELVO_FILES_TIFF_CODEC_H
 #define ZELVO_FILES_TIFF_CODEC_H
 

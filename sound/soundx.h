@@ -1,23 +1,42 @@
-// soundx.h: a sound effect in memory, read from a PCM WAV file.
+// soundx.h: a sound effect in memory, read from a WAV file.
 //
 //   SoundX shot;
 //   shot.LoadWav("shot.wav");        // a missing or malformed file ends the program
 //   Zelvo.SoundPlay(&shot, 0);       // from its beginning; Zelvo.SoundPlay(&shot, 1) resumes
 //   Zelvo.SoundPlay(&shot, 0, 0.5f, -1.0f);   // 25 dB down, on the left
 //
-// LoadWav reads RIFF WAVE files with 8-bit (unsigned) or 16-bit (signed) samples, mono or
-// stereo, keeping the samples exactly as the file stores them. The file must open with
-// "RIFF", "WAVE" and the "fmt " chunk; behind the format chunk the reader looks for "data"
-// four bytes at a time (it does not walk chunks by their sizes), so a "data" chunk behind
-// other chunks is found when it starts a whole number of 4-byte steps after the format chunk.
-// It returns false, the sound unchanged, for a format other than PCM. A missing file or a
-// malformed header shows a message box ("Zelvo Error") and ends the program with -1.
+// LoadWav reads RIFF WAVE files, mono or stereo. The sound keeps 8-bit (unsigned) or 16-bit
+// (signed, little-endian) samples, interleaved by channel:
+//   PCM of 8 or 16 bits          kept exactly as the file stores them
+//   PCM of 24 or 32 bits         rounded to 16 bits (to the nearest, the top clipped, as sox)
+//   floating point, 32 or 64     times 32768, rounded and clipped to 16 bits
+//   mu-law and A-law (8 bits)    expanded to 16 bits (G.711)
+//   WAVE_FORMAT_EXTENSIBLE       as its sub-format, PCM or floating point
+// Frames are as long as the block alignment says (where it is shorter than the samples, as
+// long as they are). sampleBits is then what the sound keeps (8 or 16), not what the file had.
 //
-// Where the file leaves things open the reader is strict: a file that ends inside its
-// header or format chunk, a format chunk shorter than 16 bytes, no channels, fewer than 8
-// bits per sample or a rate of 0 is malformed. Samples wider than 16 bits are read as they
-// are (the engine's playback takes 8 and 16 bits only). A "data" chunk that claims more
-// bytes than the file holds gives the whole frames that are there.
+// The file must open with "RIFF" and "WAVE"; the chunks after it are walked by their sizes
+// (with the pad byte after an odd size, or without it where the writer left it out). Chunks
+// before "fmt " (JUNK, bext, LIST ...) and between "fmt " and "data" (LIST, fact, PAD ...) are
+// skipped; the first "data" chunk holds the samples, and nothing after it is looked at. Where a
+// chunk size after "fmt " runs past the end of the file, the reader looks for "data" four bytes
+// at a time from the end of the format chunk instead (the last one found wins), with a warning
+// in debug.txt. A "data" chunk that claims more bytes than the file holds gives the whole frames
+// that are there. A file without "data" keeps the samples the sound had, under the new format.
+//
+// What the user is told (debug.txt lines name the file: "LoadWav: NAME: ..."):
+//   missing file                 message box "Zelvo Error" (".WAV File Not Found: ..."), exit -1
+//   not RIFF (RIFX, RF64 too),   message box ".WAV Format Invalid: ...", exit -1, after a
+//   not WAVE, no "fmt " chunk,   debug.txt line with the reason
+//   "data" before "fmt ", a file
+//   ending inside its header, a
+//   format chunk under 16 bytes,
+//   no channels, fewer than 8
+//   bits, a rate of 0
+//   ADPCM and other formats,     LoadWav returns false and the sound stays as it was; a
+//   more than two channels, PCM  debug.txt line says why
+//   of 12 or 20 bits (sizes that
+//   are not whole bytes)
 //
 // The sound owns its sample block and frees it when destroyed. All sounds played by one game
 // share one format: the first sound played fixes it (engine/rerev.h, SoundPlay).
@@ -43,8 +62,8 @@ public:
     SoundX(const SoundX&) = delete;
     SoundX& operator=(const SoundX&) = delete;
 
-    // True when read; false, the sound unchanged, when the format is not PCM. Any other
-    // failure ends the program.
+    // True when read; false, the sound unchanged, for a format the engine does not decode
+    // (see above). A missing file or a malformed header ends the program.
     bool LoadWav(const char* path);
 
     // Cuts the sound to its first `seconds`; never lengthens it.

@@ -4,7 +4,10 @@
 //   device without a display keeps them so tests can read what was shown.
 // - AudioPullThread: a thread of the device's own that pulls the mixer in real time, so sound
 //   buffers play, end and move their positions as with a sound card; for a device without
-//   audio output (or whose audio could not be opened).
+//   audio output (or whose audio could not be opened). Its time is the platform's clock
+//   (QueryPerformanceCounter), so with the test clock on it mixes only as far as a test steps.
+// - AudioCapture: ZELVO_AUDIO_OUT, what the device played, teed into a WAV file by the
+//   device's audio thread after each block, outside the mixer's lock.
 // - CopyRowsForDisplay: rows copied into memory another process reads next (a display server's
 //   copy of a window), with streaming stores.
 // - WriteMessageBoxLine: the line every device writes on standard error for a message box.
@@ -14,6 +17,7 @@
 #include "device.h"
 
 #include <atomic>
+#include <cstdio>
 #include <map>
 #include <thread>
 #include <vector>
@@ -48,12 +52,31 @@ private:
     std::map<HWND, KeptPicture> kept_;
 };
 
+// ZELVO_AUDIO_OUT=FILE.wav: a 44100 Hz 16-bit stereo WAV file of every block the device
+// played, whose sizes are rewritten after every block so that it is complete however the
+// process ends.
+class AudioCapture {
+public:
+    // Reads the setting and starts the file (the main thread, when the device opens its audio).
+    void Open();
+    // Appends a block the device played (its audio thread; no lock is needed: nothing else
+    // writes, and Close comes after the thread has stopped).
+    void Write(const int16_t* samples, int frames);
+    // Ends the file; nothing is written after it.
+    void Close();
+
+private:
+    FILE* out_ = nullptr;
+    uint32_t bytes_ = 0;
+};
+
 class AudioPullThread {
 public:
     ~AudioPullThread() { Stop(); }
 
-    // Starts the thread, unless it runs already or a test pulls the mixer by hand.
-    void Start();
+    // Starts the thread, unless it runs already or a test pulls the mixer by hand. What it
+    // mixes is teed into `capture` (may be null).
+    void Start(AudioCapture* capture);
     // Stops the thread and waits for it; nothing when it is not running.
     void Stop();
 
@@ -62,6 +85,7 @@ private:
 
     std::thread thread_;
     std::atomic<bool> stop_{false};
+    AudioCapture* capture_ = nullptr;
 };
 
 // Copies `rows` rows of `rowBytes` bytes. Where SSE2 is there the target is written with

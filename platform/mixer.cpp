@@ -66,34 +66,6 @@ void MixVoice(Voice& voice, int32_t* sums, int frames)
     }
 }
 
-void PutLE16(uint8_t* p, uint16_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutLE32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-// The canonical 44-byte header of a PCM WAV file holding `dataBytes` of the mixer's format.
-void MakeWavHeader(uint8_t* h, uint32_t dataBytes)
-{
-    memcpy(h, "RIFF", 4);
-    PutLE32(h + 4, 36 + dataBytes);
-    memcpy(h + 8, "WAVEfmt ", 8);
-    PutLE32(h + 16, 16);
-    PutLE16(h + 20, 1);
-    PutLE16(h + 22, AUDIO_CHANNELS);
-    PutLE32(h + 24, AUDIO_RATE);
-    PutLE32(h + 28, AUDIO_RATE * AUDIO_CHANNELS * 2);
-    PutLE16(h + 32, AUDIO_CHANNELS * 2);
-    PutLE16(h + 34, 16);
-    memcpy(h + 36, "data", 4);
-    PutLE32(h + 40, dataBytes);
-}
-
 bool audioStarted = false; // main thread only
 
 } // namespace
@@ -133,19 +105,19 @@ void Mixer::Mix(int16_t* out, int frames)
     }
     for (size_t i = 0; i < sums_.size(); ++i)
         out[i] = static_cast<int16_t>(std::clamp<int32_t>(sums_[i], -32768, 32767));
-    WriteOut(out, frames);
 }
 
-void Mixer::MixForDevice(int16_t* out, int frames)
+bool Mixer::MixForDevice(int16_t* out, int frames)
 {
     {
         std::lock_guard<std::mutex> guard(lock);
         if (byHand_) {
             memset(out, 0, static_cast<size_t>(frames) * AUDIO_CHANNELS * sizeof(int16_t));
-            return;
+            return false;
         }
     }
     Mix(out, frames);
+    return true;
 }
 
 void Mixer::TakeFromDevice()
@@ -158,51 +130,6 @@ bool Mixer::ByHand()
 {
     std::lock_guard<std::mutex> guard(lock);
     return byHand_;
-}
-
-// Lock held. The header's sizes are rewritten after every block, so the file is complete
-// however the process ends.
-void Mixer::WriteOut(const int16_t* samples, int frames)
-{
-    if (!outChecked_) {
-        outChecked_ = true;
-        const char* path = getenv("ZELVO_AUDIO_OUT");
-        if (path && *path) {
-            out_ = fopen(path, "wb");
-            if (!out_) fprintf(stderr, "zelvo: ZELVO_AUDIO_OUT: cannot write %s\n", path);
-            uint8_t header[44];
-            MakeWavHeader(header, 0);
-            if (out_) fwrite(header, 1, sizeof header, out_);
-        }
-    }
-    if (!out_ || frames <= 0) return;
-    const uint32_t bytes = static_cast<uint32_t>(frames) * AUDIO_CHANNELS * 2;
-    if (outBytes_ > 0xFFFFFFFFu - 36 - bytes) return; // a WAV file ends at 4 GB
-    uint8_t block[AUDIO_DEVICE_FRAMES * AUDIO_CHANNELS * 2];
-    for (int done = 0; done < frames;) {
-        const int n = std::min(frames - done, AUDIO_DEVICE_FRAMES);
-        for (int i = 0; i < n * AUDIO_CHANNELS; ++i)
-            PutLE16(block + 2 * i, static_cast<uint16_t>(samples[done * AUDIO_CHANNELS + i]));
-        fwrite(block, 1, static_cast<size_t>(n) * AUDIO_CHANNELS * 2, out_);
-        done += n;
-    }
-    outBytes_ += bytes;
-    uint8_t header[44];
-    MakeWavHeader(header, outBytes_);
-    fseek(out_, 4, SEEK_SET);
-    fwrite(header + 4, 1, 4, out_);
-    fseek(out_, 40, SEEK_SET);
-    fwrite(header + 40, 1, 4, out_);
-    fseek(out_, 0, SEEK_END);
-    fflush(out_);
-}
-
-void Mixer::Finish()
-{
-    std::lock_guard<std::mutex> guard(lock);
-    if (out_) fclose(out_);
-    out_ = nullptr;
-    outChecked_ = true; // nothing more is written after the end
 }
 
 Mixer& TheMixer()
@@ -222,7 +149,6 @@ void StopAudio()
 {
     if (audioStarted) CurrentDevice().CloseAudio();
     audioStarted = false;
-    TheMixer().Finish();
 }
 
 } // namespace zelvo::platform

@@ -12,13 +12,12 @@
 // Tests pull the output by hand instead (testing.h PullAudio): the device then gets silence
 // and the mixer moves only when the test asks, frame by frame.
 //
-// ZELVO_AUDIO_OUT=FILE.wav: everything the mixer produces, from any device or pulled by hand,
-// is appended to that file (a 44100 Hz 16-bit stereo WAV whose sizes are kept up to date).
+// The mixer writes no files and reads no settings: ZELVO_AUDIO_OUT is the device's capture of
+// what it played (device_kit.h AudioCapture), outside the mixer's lock.
 #ifndef ZELVO_PLATFORM_MIXER_H
 #define ZELVO_PLATFORM_MIXER_H
 
 #include <cstdint>
-#include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -66,25 +65,17 @@ public:
     // Mixes the next `frames` frames (left, right interleaved) into `out`; takes the lock.
     void Mix(int16_t* out, int frames);
 
-    // The device's pull: silence while tests pull by hand.
-    void MixForDevice(int16_t* out, int frames);
+    // The device's pull; false, with silence in `out`, while tests pull by hand.
+    bool MixForDevice(int16_t* out, int frames);
 
     // From now on only PullByHand moves the mixer.
     void TakeFromDevice();
     bool ByHand();
 
-    // Ends the output file, if any (process exit).
-    void Finish();
-
 private:
-    void WriteOut(const int16_t* samples, int frames);
-
     std::vector<Voice*> voices_;
     std::vector<int32_t> sums_;
-    bool byHand_ = false;      // guarded by lock
-    bool outChecked_ = false;  // guarded by lock
-    FILE* out_ = nullptr;
-    uint32_t outBytes_ = 0;
+    bool byHand_ = false; // guarded by lock
 };
 
 // The process's mixer. It is never destroyed, so buffers released during static destruction
@@ -94,7 +85,7 @@ Mixer& TheMixer();
 // Opens the device's audio once (DirectSoundCreate calls it); later calls do nothing.
 void StartAudio();
 
-// Stops the device's audio and ends the output file (process exit).
+// Stops the device's audio (process exit).
 void StopAudio();
 
 } // namespace zelvo::platform

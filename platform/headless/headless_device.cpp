@@ -25,14 +25,23 @@ public:
         kept_.Keep(window, picture, fullScreen);
     }
     bool LastFrame(HWND window, Picture* frame) override { return kept_.LastFrame(window, frame); }
-    void OpenAudio() override { audio_.Start(); }
-    void CloseAudio() override { audio_.Stop(); }
+    void OpenAudio() override
+    {
+        capture_.Open();
+        audio_.Start(&capture_);
+    }
+    void CloseAudio() override
+    {
+        audio_.Stop();
+        capture_.Close();
+    }
     void Shutdown() override {}
 
     const KeptPicture* Kept(HWND window) const { return kept_.Find(window); }
 
 private:
     KeptPictures kept_;
+    AudioCapture capture_;
     AudioPullThread audio_;
 };
 

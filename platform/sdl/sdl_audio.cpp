@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include <platform/device_kit.h>
 #include <platform/mixer.h>
 
 namespace zelvo::platform {
@@ -12,14 +13,16 @@ namespace {
 
 SDL_AudioDeviceID device = 0;
 
-void SDLCALL PullMixer(void*, Uint8* stream, int length)
+void SDLCALL PullMixer(void* capture, Uint8* stream, int length)
 {
-    TheMixer().MixForDevice(reinterpret_cast<int16_t*>(stream), length / (AUDIO_CHANNELS * 2));
+    auto* samples = reinterpret_cast<int16_t*>(stream);
+    const int frames = length / (AUDIO_CHANNELS * 2);
+    if (TheMixer().MixForDevice(samples, frames) && capture) static_cast<AudioCapture*>(capture)->Write(samples, frames);
 }
 
 } // namespace
 
-bool OpenSdlAudio()
+bool OpenSdlAudio(AudioCapture* capture)
 {
     if (device) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -32,6 +35,7 @@ bool OpenSdlAudio()
     wanted.channels = AUDIO_CHANNELS;
     wanted.samples = AUDIO_DEVICE_FRAMES;
     wanted.callback = PullMixer;
+    wanted.userdata = capture;
     SDL_AudioSpec obtained;
     // No changes allowed: SDL converts to whatever the hardware takes.
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);

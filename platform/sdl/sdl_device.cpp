@@ -236,12 +236,14 @@ public:
     // Without an audio device the mixer still runs, in real time, unheard.
     void OpenAudio() override
     {
-        if (!OpenSdlAudio()) unheard_.Start();
+        capture_.Open();
+        if (!OpenSdlAudio(&capture_)) unheard_.Start(&capture_);
     }
     void CloseAudio() override
     {
         CloseSdlAudio();
         unheard_.Stop();
+        capture_.Close();
     }
 
     void Shutdown() override
@@ -374,6 +376,7 @@ private:
 
     std::map<HWND, Shown> shown_;
     int scale_ = ScaleSetting();
+    AudioCapture capture_;    // ZELVO_AUDIO_OUT
     AudioPullThread unheard_; // without an audio device
 };
 

@@ -192,6 +192,7 @@ public:
     {
         if (audioOpen_ || TheMixer().ByHand()) return;
         audioOpen_ = true;
+        capture_.Open();
         clockStart_ = Clock::now();
         clockMixed_ = 0;
         zelvo_web_open_audio(AUDIO_RATE);
@@ -203,6 +204,7 @@ public:
         audioOpen_ = false;
         feeding_ = false;
         zelvo_web_close_audio();
+        capture_.Close();
     }
 
     void Shutdown() override { CloseAudio(); }
@@ -223,7 +225,7 @@ private:
             }
             while (sent_ - played < QUEUED_FRAMES) {
                 const int frames = static_cast<int>(std::min<int64_t>(QUEUED_FRAMES - (sent_ - played), AUDIO_DEVICE_FRAMES));
-                TheMixer().MixForDevice(block, frames);
+                if (TheMixer().MixForDevice(block, frames)) capture_.Write(block, frames);
                 zelvo_web_audio_send(block, frames * AUDIO_CHANNELS);
                 sent_ += frames;
             }
@@ -239,7 +241,7 @@ private:
         const int64_t due = elapsed * AUDIO_RATE / 1000000;
         while (clockMixed_ < due) {
             const int frames = static_cast<int>(std::min<int64_t>(due - clockMixed_, AUDIO_DEVICE_FRAMES));
-            TheMixer().MixForDevice(block, frames);
+            if (TheMixer().MixForDevice(block, frames)) capture_.Write(block, frames);
             clockMixed_ += frames;
         }
     }
@@ -252,6 +254,7 @@ private:
     std::vector<uint32_t> rgba_;
 
     bool audioOpen_ = false;
+    AudioCapture capture_; // ZELVO_AUDIO_OUT, on the main thread here
     bool feeding_ = false;
     int64_t sent_ = 0;
     Clock::time_point clockStart_;

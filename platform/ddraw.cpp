@@ -382,6 +382,8 @@ HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC description, DWORD, HANDLE ev
     return DD_OK;
 }
 
+// IDirectDrawSurface::ReleaseDC: the DC GetDC gave (DDERR_NODC otherwise); the surface is free
+// again and a primary shows what was drawn.
 HRESULT Surface::ReleaseDC(HDC dc)
 {
     if (HRESULT planned; Planned(Operation::Surface_ReleaseDC, &planned)) return planned;
@@ -406,7 +408,9 @@ HRESULT Surface::Restore()
 }
 
 // IDirectDrawSurface::Unlock: the first interface's form (the pointer Lock gave, or null). A
-// primary surface shows its new picture.
+// primary surface shows its new picture. A planned failure does nothing, as any planned fault:
+// the surface stays locked (and a failed ReleaseDC leaves its DC out) until a later call
+// succeeds; the caller must try again, and an unlock of a surface not locked is DDERR_NOTLOCKED.
 HRESULT Surface::Unlock(LPVOID)
 {
     if (HRESULT planned; Planned(Operation::Surface_Unlock, &planned)) return planned;

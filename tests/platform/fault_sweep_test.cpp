@@ -43,6 +43,7 @@ enum Outcome {
     REPORT,       // one message box with the error line below; the run goes on to its end
     REPORTS,      // that box again at each failing call, more than once; the run goes on
     FAILED_START, // one box with the error line below, and the process ends with -1
+    NO_BOX,       // a report that could not be shown: no box, the status keeps its code, the run goes on
 };
 
 struct Cell {
@@ -59,6 +60,7 @@ struct Row {
     const char* result; // what the failing call returns
     Cell windowed[3];   // first, second, every call
     Cell full[3];
+    const char* with = ""; // another fault in the same runs, for an operation only a failure reaches
 };
 
 constexpr Cell harmless{HARMLESS};
@@ -66,6 +68,7 @@ constexpr Cell unreached{UNREACHED};
 Cell Report(const char* box) { return {REPORT, box}; }
 Cell Reports(const char* box) { return {REPORTS, box}; }
 Cell Start(const char* box) { return {FAILED_START, box}; }
+constexpr Cell noBox{NO_BOX};
 
 // What each fault does, by operation.
 const std::vector<Row>& Table()
@@ -74,8 +77,6 @@ const std::vector<Row>& Table()
         {"RegisterClassA", "0", {Start("INITCLASS_FAILED"), harmless, Start("INITCLASS_FAILED")}, {Start("INITCLASS_FAILED"), harmless, Start("INITCLASS_FAILED")}},
         {"CreateWindowExA", "0", {Start("INITWINTEMP_FAILED"), Start("INITWINREAL_FAILED"), Start("INITWINTEMP_FAILED")}, {Start("INITWINTEMP_FAILED"), Start("INITWINREAL_FAILED"), Start("INITWINTEMP_FAILED")}},
         {"UpdateWindow", "0", {Start("SHOWWIN_FAILED"), harmless, Start("SHOWWIN_FAILED")}, {Start("SHOWWIN_FAILED"), harmless, Start("SHOWWIN_FAILED")}},
-        // Only a report calls it, and the game shows none unless another call fails.
-        {"MessageBoxA", "0", {unreached, unreached, unreached}, {unreached, unreached, unreached}},
         // A desktop of no size holds no window; full screen does not ask.
         {"GetSystemMetrics", "0", {Start("REQSIZE_FAILED"), Start("REQSIZE_FAILED"), Start("REQSIZE_FAILED")}, {harmless, harmless, harmless}},
         {"GetDeviceCaps", "0", {Start("BPP_FAILED"), harmless, Start("BPP_FAILED")}, {Start("BPP_FAILED"), harmless, Start("BPP_FAILED")}},
@@ -100,7 +101,6 @@ const std::vector<Row>& Table()
         {"IDirectDrawSurface::Release", "E_FAIL", {harmless, harmless, harmless}, {harmless, harmless, harmless}},
         // One failed unlock or release costs no later frame; when every one fails, each lock fails.
         {"IDirectDrawSurface::ReleaseDC", "E_FAIL", {harmless, harmless, Reports("UNREGISTERED")}, {harmless, harmless, Reports("UNREGISTERED")}},
-        {"IDirectDrawSurface::Restore", "E_FAIL", {unreached, unreached, unreached}, {unreached, unreached, unreached}},
         {"IDirectDrawSurface::Unlock", "E_FAIL", {harmless, harmless, Reports("UNREGISTERED")}, {harmless, harmless, Reports("UNREGISTERED")}},
         {"DirectSoundCreate", "E_FAIL", {Start("SOUNDINIT_FAILED"), harmless, Start("SOUNDINIT_FAILED")}, {Start("SOUNDINIT_FAILED"), harmless, Start("SOUNDINIT_FAILED")}},
         // The game plays its first sound in initialize: a report there ends the start, with that one box.
@@ -108,13 +108,10 @@ const std::vector<Row>& Table()
         {"IDirectSound::Release", "E_FAIL", {harmless, harmless, harmless}, {harmless, harmless, harmless}},
         {"IDirectSound::SetCooperativeLevel", "E_FAIL", {Start("SOUNDCOOP_FAILED"), harmless, Start("SOUNDCOOP_FAILED")}, {Start("SOUNDCOOP_FAILED"), harmless, Start("SOUNDCOOP_FAILED")}},
         {"IDirectSoundBuffer::GetCaps", "E_FAIL", {Start("SOUNDCAPS_FAILED"), Report("SOUNDCAPS_FAILED"), Start("SOUNDCAPS_FAILED")}, {Start("SOUNDCAPS_FAILED"), Report("SOUNDCAPS_FAILED"), Start("SOUNDCAPS_FAILED")}},
-        {"IDirectSoundBuffer::GetCurrentPosition", "E_FAIL", {unreached, unreached, unreached}, {unreached, unreached, unreached}},
         {"IDirectSoundBuffer::Lock", "E_FAIL", {Start("UNREGISTERED"), Report("UNREGISTERED"), Start("UNREGISTERED")}, {Start("UNREGISTERED"), Report("UNREGISTERED"), Start("UNREGISTERED")}},
         // Results the engine does not look at: the sound is not heard, the game goes on.
         {"IDirectSoundBuffer::Play", "E_FAIL", {harmless, harmless, harmless}, {harmless, harmless, harmless}},
-        {"IDirectSoundBuffer::Restore", "E_FAIL", {unreached, unreached, unreached}, {unreached, unreached, unreached}},
         {"IDirectSoundBuffer::SetCurrentPosition", "E_FAIL", {harmless, harmless, harmless}, {harmless, harmless, harmless}},
-        {"IDirectSoundBuffer::SetFrequency", "E_FAIL", {unreached, unreached, unreached}, {unreached, unreached, unreached}},
         {"IDirectSoundBuffer::SetPan", "E_FAIL", {harmless, harmless, harmless}, {harmless, harmless, harmless}},
         {"IDirectSoundBuffer::SetVolume", "E_FAIL", {harmless, harmless, harmless}, {harmless, harmless, harmless}},
         {"IDirectSoundBuffer::Stop", "E_FAIL", {harmless, harmless, harmless}, {harmless, harmless, harmless}},
@@ -126,6 +123,18 @@ const std::vector<Row>& Table()
         {"IDirectDrawSurface::Flip", "DDERR_SURFACELOST", {unreached, unreached, unreached}, {harmless, harmless, harmless}},
         {"IDirectDrawSurface::BltFast", "DDERR_WASSTILLDRAWING", {harmless, harmless, harmless}, {unreached, unreached, unreached}},
         {"IDirectSoundBuffer::Lock", "DSERR_BUFFERLOST", {harmless, harmless, Start("SOUNDLOST_FAIL")}, {harmless, harmless, Start("SOUNDLOST_FAIL")}},
+        // Operations that only another failure reaches: a report's box (which, failing, leaves
+        // the report unseen), and the restores of lost surfaces and buffers (the windowed loss
+        // has its own box; a buffer that cannot be restored stays lost).
+        {"MessageBoxA", "0", {noBox, Report("UNREGISTERED"), noBox}, {noBox, Report("UNREGISTERED"), noBox},
+         "IDirectDrawSurface::Lock#2=E_FAIL"},
+        {"IDirectDrawSurface::Restore", "E_FAIL", {Report("Surface Lost"), Report("Surface Lost"), Report("Surface Lost")},
+         {harmless, harmless, harmless}, "IDirectDrawSurface::BltFast#2=DDERR_SURFACELOST;IDirectDrawSurface::IsLost#2=DDERR_SURFACELOST"},
+        {"IDirectSoundBuffer::Restore", "E_FAIL", {harmless, harmless, Start("SOUNDLOST_FAIL")},
+         {harmless, harmless, Start("SOUNDLOST_FAIL")}, "IDirectSoundBuffer::Lock#1=DSERR_BUFFERLOST"},
+        // Never called by the engine.
+        {"IDirectSoundBuffer::SetFrequency", "E_FAIL", {unreached, unreached, unreached}, {unreached, unreached, unreached}},
+        {"IDirectSoundBuffer::GetCurrentPosition", "E_FAIL", {unreached, unreached, unreached}, {unreached, unreached, unreached}},
     };
     return table;
 }
@@ -200,6 +209,7 @@ Seen Classify(const GameRun& run)
     else if (run.exitCode == 0 && boxes.empty() && seen.status == INIT_OK) seen.outcome = HARMLESS;
     else if (run.exitCode == 0 && boxes.size() == 1) seen.outcome = REPORT;
     else if (run.exitCode == 0 && boxes.size() > 1 && sameBox) seen.outcome = REPORTS;
+    else if (run.exitCode == 0 && boxes.empty() && seen.status != INIT_OK && seen.status != -1) seen.outcome = NO_BOX;
     else {
         std::ostringstream what;
         what << "exit " << run.exitCode << ", " << boxes.size() << " boxes, status " << seen.status << ", frames "
@@ -216,13 +226,14 @@ const char* OutcomeName(Outcome outcome)
     case HARMLESS: return "harmless";
     case REPORT: return "Report";
     case REPORTS: return "Reports";
+    case NO_BOX: return "noBox";
     default: return "Start";
     }
 }
 
 std::string CellText(const Cell& cell)
 {
-    if (cell.outcome == UNREACHED || cell.outcome == HARMLESS) return OutcomeName(cell.outcome);
+    if (cell.outcome == UNREACHED || cell.outcome == HARMLESS || cell.outcome == NO_BOX) return OutcomeName(cell.outcome);
     return std::string(OutcomeName(cell.outcome)) + "(\"" + cell.box + "\")";
 }
 
@@ -240,8 +251,13 @@ TEST(FaultSweep, EveryOperationFailingAtItsFirstSecondAndEveryCallEndsAsTheTable
 #if !SANITIZER_BUILD
     GTEST_SKIP() << "the sweep runs in the sanitizer build";
 #endif
-    // The runs without a fault: what each start reaches, and how often.
-    const Seen baseline[2] = {RunSweepGame(STARTS[0], ""), RunSweepGame(STARTS[1], "")};
+    // The runs without a fault (and those with only a row's other fault): what each start
+    // reaches, and how often.
+    std::map<std::string, std::vector<Seen>> baselines;
+    for (const Row& row : Table())
+        if (!baselines.count(row.with))
+            baselines[row.with] = {RunSweepGame(STARTS[0], row.with), RunSweepGame(STARTS[1], row.with)};
+    const std::vector<Seen>& baseline = baselines[""];
     for (int s = 0; s < 2; ++s) {
         ASSERT_TRUE(baseline[s].problem.empty()) << STARTS[s] << ": " << baseline[s].problem;
         ASSERT_EQ(baseline[s].outcome, HARMLESS) << STARTS[s];
@@ -264,8 +280,10 @@ TEST(FaultSweep, EveryOperationFailingAtItsFirstSecondAndEveryCallEndsAsTheTable
     for (const Row& row : Table()) {
         EXPECT_TRUE(known.count(row.operation)) << row.operation << " is not in the fault plan's list";
         for (int s = 0; s < 2; ++s) {
-            const auto count = baseline[s].calls.find(row.operation);
-            const int calls = count == baseline[s].calls.end() ? 0 : count->second;
+            const Seen& before = baselines[row.with][s];
+            EXPECT_TRUE(before.problem.empty()) << row.with << ", " << STARTS[s] << ": " << before.problem;
+            const auto count = before.calls.find(row.operation);
+            const int calls = count == before.calls.end() ? 0 : count->second;
             for (int pattern : {FIRST, SECOND, EVERY})
                 if (calls > (pattern == SECOND ? 1 : 0)) jobs.push_back({&row, s, pattern, {}});
         }
@@ -278,36 +296,41 @@ TEST(FaultSweep, EveryOperationFailingAtItsFirstSecondAndEveryCallEndsAsTheTable
         workers.emplace_back([&] {
             for (size_t i = next++; i < jobs.size(); i = next++) {
                 Job& job = jobs[i];
-                job.seen = RunSweepGame(STARTS[job.start], std::string(job.row->operation) + PATTERNS[job.pattern] + "=" +
-                                                               job.row->result);
+                std::string plan = std::string(job.row->operation) + PATTERNS[job.pattern] + "=" + job.row->result;
+                if (*job.row->with) plan += std::string(";") + job.row->with;
+                job.seen = RunSweepGame(STARTS[job.start], plan);
             }
         });
     for (std::thread& worker : workers) worker.join();
 
     // What each row's six runs gave; a run not made is unreached, and a second call that is
-    // never made is harmless where the first one is made (the run is the baseline's).
+    // never made gives what the run without it gave.
     std::map<const Row*, std::vector<Cell>> seen;
     for (const Row& row : Table()) seen[&row] = std::vector<Cell>(6, unreached);
     for (Job& job : jobs) {
-        if (job.seen.outcome == HARMLESS && job.seen.frames != baseline[job.start].frames)
+        const Seen& before = baselines[job.row->with][job.start];
+        if (job.seen.outcome == HARMLESS && job.seen.frames != before.frames)
             job.seen.problem = "no box, but " + std::to_string(job.seen.frames) + " frames instead of " +
-                               std::to_string(baseline[job.start].frames);
+                               std::to_string(before.frames);
         seen[job.row][job.start * 3 + job.pattern] = {job.seen.outcome, job.seen.box.c_str()};
         EXPECT_TRUE(job.seen.problem.empty()) << job.row->operation << PATTERNS[job.pattern] << "=" << job.row->result
                                               << ", " << STARTS[job.start] << ": " << job.seen.problem;
     }
     for (auto& [row, cells] : seen)
         for (int s = 0; s < 2; ++s)
-            if (cells[s * 3 + FIRST].outcome != UNREACHED && cells[s * 3 + SECOND].outcome == UNREACHED)
-                cells[s * 3 + SECOND] = harmless;
+            if (cells[s * 3 + FIRST].outcome != UNREACHED && cells[s * 3 + SECOND].outcome == UNREACHED) {
+                const Seen& before = baselines[row->with][s];
+                cells[s * 3 + SECOND] = {before.outcome, before.box.c_str()};
+            }
 
     if (getenv("ZELVO_SWEEP_PRINT")) {
         printf("%zu runs besides the two without a fault\n", jobs.size());
         for (const Row& row : Table()) {
             const auto& c = seen[&row];
-            printf("        {\"%s\", \"%s\", {%s, %s, %s}, {%s, %s, %s}},\n", row.operation, row.result,
+            printf("        {\"%s\", \"%s\", {%s, %s, %s}, {%s, %s, %s}%s%s%s},\n", row.operation, row.result,
                    CellText(c[0]).c_str(), CellText(c[1]).c_str(), CellText(c[2]).c_str(), CellText(c[3]).c_str(),
-                   CellText(c[4]).c_str(), CellText(c[5]).c_str());
+                   CellText(c[4]).c_str(), CellText(c[5]).c_str(), *row.with ? ", \"" : "", row.with,
+                   *row.with ? "\"" : "");
         }
     }
 

@@ -284,7 +284,7 @@ private:
     {
         switch (event.type) {
         case SDL_KEYDOWN: case SDL_KEYUP: case SDL_TEXTINPUT:
-        case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: case SDL_MOUSEWHEEL:
             return true;
         default:
             return false;
@@ -302,6 +302,7 @@ private:
         case SDL_KEYDOWN: case SDL_KEYUP: id = event.key.windowID; focus = SDL_GetKeyboardFocus(); break;
         case SDL_TEXTINPUT: id = event.text.windowID; focus = SDL_GetKeyboardFocus(); break;
         case SDL_MOUSEMOTION: id = event.motion.windowID; focus = SDL_GetMouseFocus(); break;
+        case SDL_MOUSEWHEEL: id = event.wheel.windowID; focus = SDL_GetMouseFocus(); break;
         default: id = event.button.windowID; focus = SDL_GetMouseFocus(); break;
         }
         if (!id && focus) id = SDL_GetWindowID(focus);

@@ -17,6 +17,10 @@
 
 #include "testing.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 namespace {
 
 constexpr int64_t COUNTER_FREQUENCY = 10000000; // ticks a second: 100 ns each
@@ -73,8 +77,14 @@ void WINAPI Sleep(DWORD milliseconds)
         test.ticks += static_cast<int64_t>(milliseconds) * (COUNTER_FREQUENCY / 1000);
         return;
     }
+#if defined(__EMSCRIPTEN__)
+    // In a page the game's loop runs on the browser's main thread: a sleep there must hand the
+    // browser its turn (the module is built with ASYNCIFY), not block it.
+    emscripten_sleep(milliseconds);
+#else
     if (milliseconds == 0) std::this_thread::yield();
     else std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+#endif
 }
 
 MMRESULT WINAPI timeBeginPeriod(UINT period)

@@ -396,9 +396,13 @@ test_extras()
     local id=""
     if wait_until 60 has_window "$d16" extras_game.exe 320x240; then
         read -r id _ <<< "$(window "$d16" extras_game.exe 320x240)"
-        local titled; titled="$(DISPLAY="$d16" xdotool search --name '^Zelvo extras$' 2> /dev/null | head -n 1)"
-        if [ -n "$titled" ]; then note "an X window is titled \"Zelvo extras\" (X window $titled)"
-        else fail "no X window titled \"Zelvo extras\""; fi
+        # The window is shown by Initialize and titled just after it: the title may reach the
+        # X server a moment later.
+        if wait_until 10 bash -c "DISPLAY=$d16 xdotool search --name '^Zelvo extras\$' > '$work/windows/titled.id' 2> /dev/null"; then
+            note "an X window is titled \"Zelvo extras\" (X window $(head -n 1 "$work/windows/titled.id"))"
+        else
+            fail "no X window titled \"Zelvo extras\""
+        fi
         # The user, as fast as the X server takes it: each key's press and release come back to
         # back, well inside one frame of the game's 33 ms.
         DISPLAY="$d16" xdotool windowfocus "$id" 2> /dev/null

@@ -118,7 +118,11 @@ public:
                 PostMessageA(handle, WM_CLOSE, 0, 0);
                 break;
             case SDL_WINDOWEVENT_MOVED:
-                if (!shown_[handle].fullScreen) UserMovedWindow(handle, event.window.data1, event.window.data2);
+                // The window at the exclusive level owns the screen from its top-left corner,
+                // whatever a window manager does with the real window before it is full
+                // screen (openbox puts it below a title bar first).
+                if (!shown_[handle].fullScreen && handle != TheDesktop().exclusiveWindow)
+                    UserMovedWindow(handle, event.window.data1, event.window.data2);
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 UserActivatedWindow(handle);
@@ -350,8 +354,13 @@ private:
     {
         if (!shown.fullScreen) {
             Close(shown);
-            shown.window = SDL_CreateWindow(Caption(handle).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, picture.width,
-                                            picture.height, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN);
+            // Made with the display's own place and size: a window made smaller and left to
+            // grow into full screen is not grown at all without a window manager (the screen
+            // then shows a piece of the picture).
+            SDL_Rect display = {0, 0, picture.width, picture.height};
+            SDL_GetDisplayBounds(0, &display);
+            shown.window = SDL_CreateWindow(Caption(handle).c_str(), display.x, display.y, display.w, display.h,
+                                            SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN);
             if (!shown.window) return;
             shown.renderer = SDL_CreateRenderer(shown.window, -1, SDL_RENDERER_PRESENTVSYNC);
             if (!shown.renderer) shown.renderer = SDL_CreateRenderer(shown.window, -1, 0);

@@ -1,9 +1,12 @@
 #include "x_server.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 bool Installed(const char* program)
 {
@@ -16,7 +19,7 @@ bool XServer::Installed()
 }
 
 // Xvfb picks a free display itself and writes its number to the pipe.
-bool XServer::Start()
+bool XServer::Start(const std::string& screen)
 {
     int fds[2];
     if (pipe(fds) != 0) return false;
@@ -26,7 +29,7 @@ bool XServer::Start()
         // Gone with the test, even when the test dies before it can stop the server.
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         const std::string fd = std::to_string(fds[1]);
-        execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x16", "-nolisten", "tcp",
+        execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
               static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -44,8 +47,52 @@ bool XServer::Start()
     return true;
 }
 
+bool XServer::WindowManagerInstalled()
+{
+    return ::Installed("/usr/bin/openbox");
+}
+
+// openbox runs its --startup command once it manages the screen; that command closes the pipe.
+bool XServer::StartWindowManager()
+{
+    if (display_.empty() || !WindowManagerInstalled()) return false;
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    windowManager_ = fork();
+    if (windowManager_ == 0) {
+        close(fds[0]);
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        setenv("DISPLAY", display_.c_str(), 1);
+        const int devNull = open("/dev/null", O_WRONLY);
+        if (devNull >= 0) {
+            dup2(devNull, 1);
+            dup2(devNull, 2);
+        }
+        const std::string ready = "sh -c 'echo ready >&" + std::to_string(fds[1]) + "'";
+        execl("/usr/bin/openbox", "openbox", "--startup", ready.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (windowManager_ < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    // openbox keeps the write end open itself; the line says it is up.
+    close(fds[1]);
+    std::string line;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') line += c;
+    close(fds[0]);
+    return line == "ready";
+}
+
 void XServer::Stop()
 {
+    if (windowManager_ > 0) {
+        kill(windowManager_, SIGTERM);
+        waitpid(windowManager_, nullptr, 0);
+        windowManager_ = -1;
+    }
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);

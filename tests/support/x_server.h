@@ -21,15 +21,22 @@ public:
 
     static bool Installed();
 
-    // A 1024 x 768 screen at depth 16; false when Xvfb did not come up.
-    bool Start();
+    // A 1024 x 768 screen at depth 16 (or `screen`, as Xvfb takes it: "800x600x16"); false
+    // when Xvfb did not come up.
+    bool Start(const std::string& screen = "1024x768x16");
     const std::string& display() const { return display_; }
+
+    // Runs openbox on the server, as a desktop has a window manager; false when it is not
+    // installed or did not come up. It ends with the server.
+    static bool WindowManagerInstalled();
+    bool StartWindowManager();
 
     // Ends the server now, as when the user's session ends under a running game.
     void Stop();
 
 private:
     pid_t pid_ = -1;
+    pid_t windowManager_ = -1;
     std::string display_;
 };
 

@@ -52,15 +52,18 @@ bool XServer::WindowManagerInstalled()
     return ::Installed("/usr/bin/openbox");
 }
 
-// openbox runs its --startup command once it manages the screen; that command closes the pipe.
+// openbox runs its --startup command once it manages the screen: that command makes a file.
 bool XServer::StartWindowManager()
 {
     if (display_.empty() || !WindowManagerInstalled()) return false;
-    int fds[2];
-    if (pipe(fds) != 0) return false;
+    char pattern[] = "/tmp/zelvo-wm-XXXXXX";
+    const int marker = mkstemp(pattern);
+    if (marker < 0) return false;
+    close(marker);
+    unlink(pattern);
+    const std::string ready = pattern;
     windowManager_ = fork();
     if (windowManager_ == 0) {
-        close(fds[0]);
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         setenv("DISPLAY", display_.c_str(), 1);
         const int devNull = open("/dev/null", O_WRONLY);
@@ -68,22 +71,23 @@ bool XServer::StartWindowManager()
             dup2(devNull, 1);
             dup2(devNull, 2);
         }
-        const std::string ready = "sh -c 'echo ready >&" + std::to_string(fds[1]) + "'";
-        execl("/usr/bin/openbox", "openbox", "--startup", ready.c_str(), static_cast<char*>(nullptr));
+        const std::string startup = "touch " + ready;
+        execl("/usr/bin/openbox", "openbox", "--startup", startup.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    if (windowManager_ < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return false;
+    if (windowManager_ < 0) return false;
+    for (int waited = 0; waited < 200; ++waited) { // 10 s
+        if (access(ready.c_str(), F_OK) == 0) {
+            unlink(ready.c_str());
+            return true;
+        }
+        if (waitpid(windowManager_, nullptr, WNOHANG) == windowManager_) {
+            windowManager_ = -1;
+            return false;
+        }
+        usleep(50000);
     }
-    // openbox keeps the write end open itself; the line says it is up.
-    close(fds[1]);
-    std::string line;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') line += c;
-    close(fds[0]);
-    return line == "ready";
+    return false;
 }
 
 void XServer::Stop()

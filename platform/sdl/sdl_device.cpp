@@ -32,6 +32,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -150,12 +151,14 @@ public:
             return;
         }
         const RECT client = window->Client();
+        FitScale(client.right - client.left, client.bottom - client.top);
         const int width = (client.right - client.left) * scale_;
         const int height = (client.bottom - client.top) * scale_;
         if (width <= 0 || height <= 0) return;
+        const SDL_Point place = PlaceOnScreen(client, width, height);
         if (it == shown_.end()) {
             Shown shown;
-            shown.window = SDL_CreateWindow(Caption(handle).c_str(), client.left, client.top, width, height, SDL_WINDOW_SHOWN);
+            shown.window = SDL_CreateWindow(Caption(handle).c_str(), place.x, place.y, width, height, SDL_WINDOW_SHOWN);
             if (!shown.window) {
                 fprintf(stderr, "zelvo: the SDL device cannot open a window: %s\n", SDL_GetError());
                 return;
@@ -165,7 +168,7 @@ public:
         }
         Shown& shown = it->second;
         if (shown.fullScreen) return;
-        SDL_SetWindowPosition(shown.window, client.left, client.top);
+        SDL_SetWindowPosition(shown.window, place.x, place.y);
         SDL_SetWindowSize(shown.window, width, height);
         SDL_ShowWindow(shown.window);
     }
@@ -268,6 +271,41 @@ private:
         int textureHeight = 0;
         Uint32 textureFormat = 0;
     };
+
+    // The screen's part that windows may take (without panels and docks); false without a display.
+    static bool UsableScreen(SDL_Rect* usable)
+    {
+        return SDL_GetDisplayUsableBounds(0, usable) == 0 || SDL_GetDisplayBounds(0, usable) == 0;
+    }
+
+    // ZELVO_SCALE as asked while the window it makes fits the screen; else the largest whole
+    // scale at which a width x height client area does, said once on standard error. It holds
+    // for every window from then on.
+    void FitScale(int width, int height)
+    {
+        SDL_Rect usable;
+        if (scale_ == 1 || width <= 0 || height <= 0 || !UsableScreen(&usable)) return;
+        int scale = scale_;
+        while (scale > 1 && (width * scale > usable.w || height * scale > usable.h)) --scale;
+        if (scale == scale_) return;
+        fprintf(stderr, "zelvo: ZELVO_SCALE=%d would make a %dx%d window on a %dx%d screen; showing it at scale %d (%dx%d)\n",
+                scale_, width * scale_, height * scale_, usable.w, usable.h, scale, width * scale, height * scale);
+        fflush(stderr);
+        scale_ = scale;
+    }
+
+    // Where a window of width x height real pixels goes: at the client area's place, or for an
+    // enlarged window (which is larger than the client area on the screen) moved back onto
+    // the screen as far as it runs off it.
+    SDL_Point PlaceOnScreen(const RECT& client, int width, int height) const
+    {
+        SDL_Point place = {client.left, client.top};
+        SDL_Rect usable;
+        if (scale_ == 1 || !UsableScreen(&usable)) return place;
+        place.x = std::max(usable.x, std::min<int>(place.x, usable.x + usable.w - width));
+        place.y = std::max(usable.y, std::min<int>(place.y, usable.y + usable.h - height));
+        return place;
+    }
 
     static void Close(Shown& shown)
     {

@@ -4,6 +4,8 @@
 // (or ImageMagick, which reads the screen) is missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -89,6 +91,51 @@ TEST(SdlFullScreen, PictureIsWholeAndInPlaceOnTheScreenAndTheScreenshotIsTheLast
         const std::string shot = RgbOf(run.folder + "/shot.png");
         EXPECT_EQ(EdgesPictureFaults(shot, c.viewWidth, c.viewHeight, 0, 0, c.viewWidth, c.viewHeight), "");
         EXPECT_TRUE(shot == RgbOf(headless.folder + "/shot.png")) << "screenshots in " << run.folder << " and " << headless.folder;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(SdlScale, WindowTooLargeForTheScreenAtTheAskedScaleTakesTheLargestScaleThatFits)
+{
+    SKIP_WITHOUT_X_TOOLS();
+    struct Case {
+        const char* size;
+        int width, height;
+        const char* asked;
+        int scale;       // what the window must be shown at on the 1024 x 768 screen
+        const char* said; // the line on standard error, or empty
+    };
+    const Case cases[] = {
+        {"640x480", 640, 480, "2", 1,
+         "zelvo: ZELVO_SCALE=2 would make a 1280x960 window on a 1024x768 screen; showing it at scale 1 (640x480)\n"},
+        {"320x240", 320, 240, "4", 3,
+         "zelvo: ZELVO_SCALE=4 would make a 1280x960 window on a 1024x768 screen; showing it at scale 3 (960x720)\n"},
+        {"320x240", 320, 240, "2", 2, ""},
+    };
+    XServer server;
+    ASSERT_TRUE(server.Start());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.size) + " at ZELVO_SCALE=" + c.asked);
+        const GameRun run = RunGame("sdl_device_scenarios",
+                                    {"ZELVO_DEVICE=sdl", "DISPLAY=" + server.display(), "ZELVO_TEST_SCENARIO=edges",
+                                     std::string("ZELVO_TEST_START=window:") + c.size, std::string("ZELVO_SCALE=") + c.asked,
+                                     "ZELVO_TEST_IMPORT=screen.rgb", SUPPRESSIONS});
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        ASSERT_TRUE(Has(run.out, "import 0\n")) << run.out;
+        if (*c.said) EXPECT_TRUE(Has(run.err, c.said)) << run.err;
+        else EXPECT_FALSE(Has(run.err, "ZELVO_SCALE")) << run.err;
+        // The whole enlarged window is on the screen: where the game's window is, or moved
+        // back onto the screen as far as it would run off it.
+        int x = 0, y = 0;
+        ASSERT_EQ(sscanf(run.out.c_str(), "initialize 1 at %d %d", &x, &y), 2) << run.out;
+        const int width = c.width * c.scale, height = c.height * c.scale;
+        x = std::max(0, std::min(x, 1024 - width));
+        y = std::max(0, std::min(y, 768 - height));
+        EXPECT_EQ(EdgesPictureFaults(ReadFile(run.folder + "/screen.rgb"), 1024, 768, x, y, width, height), "")
+            << "screen kept in " << run.folder;
     }
 }
 

@@ -27,16 +27,20 @@
 #include <platform/sdl/sdl_input.h>
 
 #include "sdl_audio.h"
+#include "sdl_message_box.h"
 
 #include <SDL.h>
 
 #include <dlfcn.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <thread>
 
 namespace zelvo::platform {
 
@@ -69,6 +73,52 @@ void WatchDisplayConnection()
     dlclose(x11); // still loaded by SDL
 }
 
+// SIGTERM and SIGINT end the process at any point, a message box open or not. The main thread
+// ends it at its next look (every frame's PeekMessageA, and several times a second while a
+// message box waits), through exit: the screenshot, the audio file and the display are
+// finished as at any end. A main thread that does not look within a few seconds (a game busy
+// in one frame), or a second signal, ends it at once. (SDL's own handlers would only queue a
+// quit event, which nobody reads while a message box is open.)
+volatile sig_atomic_t endSignal = 0;
+int endSignalPipe[2] = {-1, -1};
+constexpr int SECONDS_TO_END_AFTER_A_SIGNAL = 3;
+
+void OnEndSignal(int signal)
+{
+    if (endSignal) _exit(128 + endSignal);
+    endSignal = signal;
+    const char byte = 1;
+    if (write(endSignalPipe[1], &byte, 1) < 0) _exit(128 + signal);
+}
+
+void WatchEndSignals()
+{
+    if (pipe(endSignalPipe) != 0) return;
+    std::thread([] {
+        char byte;
+        while (read(endSignalPipe[0], &byte, 1) < 0) {
+        }
+        sleep(SECONDS_TO_END_AFTER_A_SIGNAL);
+        _exit(128 + endSignal);
+    }).detach();
+    struct sigaction action = {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void EndIfSignalled()
+{
+    const int signal = endSignal;
+    if (!signal) return;
+    fprintf(stderr, "zelvo: %s: the process ends\n", signal == SIGTERM ? "SIGTERM" : "SIGINT");
+    exit(128 + signal);
+}
+
+// How long a message box waits for an answer in an unattended run (ZELVO_FRAMES).
+constexpr int UNATTENDED_MESSAGE_BOX_SECONDS = 10;
+
 int ScaleSetting()
 {
     const char* setting = getenv("ZELVO_SCALE");
@@ -96,11 +146,30 @@ public:
     {
         // The line on standard error too, so a run's output tells what the box said.
         WriteMessageBoxLine(caption, text);
+        const bool unattended = TheDesktop().framesLimit > 0;
+        const int seconds = unattended ? UNATTENDED_MESSAGE_BOX_SECONDS : 0;
+        switch (ShowSdlMessageBox(caption, text, seconds, EndIfSignalled)) {
+        case MessageBoxAnswer::Ok:
+            return;
+        case MessageBoxAnswer::TimedOut:
+            fprintf(stderr, "zelvo: message box \"%s\" answered OK after %d s: the run is unattended (ZELVO_FRAMES)\n",
+                    caption, seconds);
+            fflush(stderr);
+            return;
+        case MessageBoxAnswer::NotShown:
+            break;
+        }
+        if (unattended) {
+            fprintf(stderr, "zelvo: message box \"%s\" answered OK: it could not be shown, and the run is unattended (ZELVO_FRAMES)\n", caption);
+            fflush(stderr);
+            return;
+        }
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
     }
 
     void PollEvents() override
     {
+        EndIfSignalled();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) {
@@ -440,8 +509,10 @@ Device* OpenSdlDevice()
     // The window surface in system memory, shown by the display server: several times faster
     // than a streaming texture where there is no GPU, and as fast where there is one.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
     WatchDisplayConnection();
+    WatchEndSignals();
     // Typed characters come from SDL's text input.
     SDL_StartTextInput();
     // Never destroyed: the device is still needed by the exit handlers.

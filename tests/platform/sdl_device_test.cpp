@@ -4,10 +4,15 @@
 // (or ImageMagick, which reads the screen) is missing.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "edges_picture.h"
@@ -136,6 +141,138 @@ TEST(SdlScale, WindowTooLargeForTheScreenAtTheAskedScaleTakesTheLargestScaleThat
         y = std::max(0, std::min(y, 768 - height));
         EXPECT_EQ(EdgesPictureFaults(ReadFile(run.folder + "/screen.rgb"), 1024, 768, x, y, width, height), "")
             << "screen kept in " << run.folder;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What `command` prints on standard output.
+std::string Output(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
+        pclose(pipe);
+    }
+    return text;
+}
+
+// xdotool's answer about the first window on `display` titled exactly `title`, once there is
+// one (empty after 20 s without).
+std::string AskAboutWindow(const std::string& display, const std::string& title, const std::string& question)
+{
+    for (int tries = 0; tries < 200; ++tries) {
+        const std::string answer =
+            Output("DISPLAY=" + display + " /usr/bin/xdotool search --name '^" + title + "$' " + question + " 2>/dev/null");
+        if (!answer.empty()) return answer;
+        usleep(100000);
+    }
+    return "";
+}
+
+// A game run in the background while the test looks at its windows.
+struct BackgroundRun {
+    GameRun run;
+    std::thread thread;
+    BackgroundRun(const std::vector<std::string>& environment)
+        : thread([this, environment] { run = RunGame("sdl_device_scenarios", environment, "", 60); })
+    {
+    }
+    const GameRun& Finish()
+    {
+        thread.join();
+        return run;
+    }
+};
+
+int ShellValue(const std::string& shell, const std::string& name)
+{
+    const size_t at = shell.find(name + "=");
+    return at == std::string::npos ? -1 : atoi(shell.c_str() + at + name.size() + 1);
+}
+
+const char* const LONG_TEXT =
+    "This message is much longer than any screen is wide, as a game's own explanation of a failure can be: it "
+    "goes on to say what went wrong, where the missing file was looked for, and what the player can do about "
+    "it, all in a single line without a break, which the box must wrap to fit the screen.\n\nA second paragraph.";
+
+TEST(SdlMessageBox, LongTextIsWrappedToFitTheScreen)
+{
+    SKIP_WITHOUT_X_TOOLS();
+    if (!Installed("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps installs it)";
+    XServer server;
+    ASSERT_TRUE(server.Start("800x600x16"));
+    BackgroundRun game({"ZELVO_DEVICE=sdl", "DISPLAY=" + server.display(), "ZELVO_TEST_SCENARIO=box",
+                        std::string("ZELVO_TEST_BOX_TEXT=") + LONG_TEXT, SUPPRESSIONS});
+    const std::string shell = AskAboutWindow(server.display(), "Zelvo Test", "getwindowgeometry --shell");
+    const std::string pid = AskAboutWindow(server.display(), "Zelvo Test", "getwindowpid");
+    if (!pid.empty()) kill(atoi(pid.c_str()), SIGTERM); // nobody is there to answer it
+    const GameRun& run = game.Finish();
+    ASSERT_FALSE(shell.empty()) << run.err;
+    const int x = ShellValue(shell, "X"), y = ShellValue(shell, "Y");
+    const int width = ShellValue(shell, "WIDTH"), height = ShellValue(shell, "HEIGHT");
+    EXPECT_GE(x, 0) << shell;
+    EXPECT_GE(y, 0) << shell;
+    EXPECT_LE(x + width, 800) << shell;
+    EXPECT_LE(y + height, 600) << shell;
+    EXPECT_GT(height, 5 * 16) << "the text's lines, wrapped, and the button: " << shell;
+    // The line on standard error keeps the whole text.
+    EXPECT_TRUE(Has(run.err, "zelvo: message box \"Zelvo Test\": This message is much longer")) << run.err;
+}
+
+TEST(SdlMessageBox, UnattendedRunAnswersItAfterTenSeconds)
+{
+    SKIP_WITHOUT_X_TOOLS();
+    XServer server;
+    ASSERT_TRUE(server.Start());
+    const GameRun run = RunGame("sdl_device_scenarios", {"ZELVO_DEVICE=sdl", "DISPLAY=" + server.display(), "ZELVO_FRAMES=50",
+                                                         "ZELVO_TEST_SCENARIO=box", "ZELVO_TEST_BOX_TEXT=Nobody reads this.",
+                                                         SUPPRESSIONS},
+                                "", 60);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Has(run.err, "zelvo: message box \"Zelvo Test\": Nobody reads this.\n")) << run.err;
+    EXPECT_TRUE(Has(run.err, "zelvo: message box \"Zelvo Test\" answered OK after 10 s: the run is unattended (ZELVO_FRAMES)\n"))
+        << run.err;
+    EXPECT_TRUE(Has(run.out, "box answered\n")) << run.out;
+}
+
+TEST(SdlDevice, SigtermAndSigintEndTheProcessWithOrWithoutAMessageBox)
+{
+    SKIP_WITHOUT_X_TOOLS();
+    if (!Installed("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps installs it)";
+    struct Case {
+        const char* scenario;
+        const char* title; // the window to wait for
+        int signal;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"box", "Zelvo Test", SIGTERM, "zelvo: SIGTERM: the process ends\n"},
+        {"box", "Zelvo Test", SIGINT, "zelvo: SIGINT: the process ends\n"},
+        {"edges", "Zelvo", SIGTERM, "zelvo: SIGTERM: the process ends\n"},
+    };
+    XServer server;
+    ASSERT_TRUE(server.Start());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scenario) + " " + strsignal(c.signal));
+        // No ZELVO_FRAMES: the box would wait for an answer for ever, the frames go on for ever.
+        BackgroundRun game({"ZELVO_DEVICE=sdl", "DISPLAY=" + server.display(), std::string("ZELVO_TEST_SCENARIO=") + c.scenario,
+                            "ZELVO_TEST_QUIT_FRAME=0", "ZELVO_TEST_BOX_TEXT=Waiting.", "ZELVO_SCREENSHOT=shot.png", SUPPRESSIONS});
+        const std::string pid = AskAboutWindow(server.display(), c.title, "getwindowpid");
+        const bool frames = std::string(c.scenario) == "edges";
+        if (frames) usleep(1000000); // frames shown by now
+        if (!pid.empty()) kill(atoi(pid.c_str()), c.signal);
+        const GameRun& run = game.Finish();
+        ASSERT_FALSE(pid.empty()) << run.err;
+        EXPECT_EQ(run.exitCode, 128 + c.signal) << run.out << run.err;
+        EXPECT_TRUE(Has(run.err, c.said)) << run.err;
+        // It ended as a run ends: the main window's picture is saved.
+        if (frames) {
+            EXPECT_EQ(EdgesPictureFaults(RgbOf(run.folder + "/shot.png"), 640, 480, 0, 0, 640, 480), "");
+        }
     }
 }
 

@@ -54,7 +54,7 @@ Layout LayOut(const char* text, int screenWidth, int screenHeight)
     Layout layout;
     // As wide as the text needs, up to three quarters of the screen.
     const int widest = std::max(MIN_WIDTH, screenWidth * 3 / 4) - 2 * MARGIN;
-    layout.lines = WrapMessageText(text, widest, TextWidth);
+    layout.lines = WrapMessageText(text, widest, [](const char* line, int length) { return TextWidth(line, length); });
     int textWidth = 0;
     for (const std::string& line : layout.lines)
         textWidth = std::max(textWidth, TextWidth(line.data(), static_cast<int>(line.size())));

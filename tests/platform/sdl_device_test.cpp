@@ -81,8 +81,12 @@ TEST(SdlFullScreen, PictureIsWholeAndInPlaceOnTheScreenAndTheScreenshotIsTheLast
                                                    "ZELVO_TEST_IMPORT_FRAME=40", "ZELVO_TEST_QUIT_FRAME=44",
                                                    "ZELVO_SCREENSHOT=shot.png"};
         std::vector<std::string> environment = settings;
+        // Full screen draws through SDL's OpenGL renderer, and Mesa's driver leaves a block it
+        // never frees; the driver is unloaded before the leak check, so its stack names no
+        // library a suppression could match. Leaks are left unchecked in this run alone (the
+        // same frames run windowed and headless with the check on).
         environment.insert(environment.end(), {"ZELVO_DEVICE=sdl", "DISPLAY=" + server.display(), "ZELVO_TEST_IMPORT=screen.rgb",
-                                                SUPPRESSIONS});
+                                                SUPPRESSIONS + ":detect_leaks=0"});
         const GameRun run = RunGame("sdl_device_scenarios", environment);
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         ASSERT_TRUE(Has(run.out, "import 0\n")) << run.out;

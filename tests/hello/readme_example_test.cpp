@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include <zelvo.h>
+
+#include "draw/back_buffer.h"
 #include "support/circles_picture.h"
 #include "support/run_game.h"
 
@@ -39,6 +42,22 @@ TEST(ReadmeExample, DrawsABlueSquareOnEveryDesktopLayout)
         ASSERT_EQ(shot.height, 480);
         for (auto [x, y] : {std::pair{100, 100}, {120, 120}, {139, 139}}) EXPECT_EQ(shot.At(x, y), 0x001F) << x << "," << y;
         for (auto [x, y] : {std::pair{99, 120}, {140, 120}, {120, 140}}) EXPECT_EQ(shot.At(x, y), 0) << x << "," << y;
+    }
+}
+
+// The README's way to an exact colour on any desktop: an image filled with channel values of
+// the desktop's widths.
+TEST(ReadmeExample, AnImageFilledInTheDesktopsWidthsIsTheColourAskedFor)
+{
+    for (auto [layout, orange] : {std::pair{Layout::RGB565, (31 << 11) | (50 << 5)}, {Layout::RGB555, (31 << 10) | (25 << 5)}}) {
+        BackBuffer view(64, 48, layout);
+        Image square;
+        square.CreateBlank(40, 40, DRAW_SOLID);
+        square.Fill(255 >> (8 - redBits), 200 >> (8 - greenBits), 0);
+        Zelvo.DrawSolid(10, 5, &square);
+        EXPECT_EQ(view.At(10, 5), orange);
+        EXPECT_EQ(view.At(49, 44), orange);
+        EXPECT_EQ(view.At(50, 44), 0);
     }
 }
 

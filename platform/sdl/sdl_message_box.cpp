@@ -103,7 +103,7 @@ bool Inside(const SDL_Rect& rect, int x, int y)
 }
 
 // Whether the event answers the box: a key that answers a box, the OK button clicked, or the
-// box closed. What the user does to other windows meanwhile is dropped: the box is modal.
+// box closed.
 bool Answers(const SDL_Event& event, Uint32 box, const Layout& layout, bool* pressed)
 {
     switch (event.type) {
@@ -124,6 +124,22 @@ bool Answers(const SDL_Event& event, Uint32 box, const Layout& layout, bool* pre
         return event.window.windowID == box && event.window.event == SDL_WINDOWEVENT_CLOSE;
     default:
         return false;
+    }
+}
+
+// Whether the event is the box's own (its keys, typing, mouse and window events); events
+// that name no window (a quit, a device added) are the game's.
+bool ForTheBox(const SDL_Event& event, Uint32 box)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN: case SDL_KEYUP: return event.key.windowID == box;
+    case SDL_TEXTINPUT: return event.text.windowID == box;
+    case SDL_TEXTEDITING: return event.edit.windowID == box;
+    case SDL_MOUSEMOTION: return event.motion.windowID == box;
+    case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: return event.button.windowID == box;
+    case SDL_MOUSEWHEEL: return event.wheel.windowID == box;
+    case SDL_WINDOWEVENT: return event.window.windowID == box;
+    default: return false;
     }
 }
 
@@ -159,6 +175,9 @@ MessageBoxAnswer ShowSdlMessageBox(const char* caption, const char* text, int se
     const Uint64 deadline = seconds > 0 ? SDL_GetTicks64() + static_cast<Uint64>(seconds) * 1000 : 0;
     MessageBoxAnswer answer = MessageBoxAnswer::TimedOut;
     bool pressed = false;
+    // What happened to the game's windows meanwhile goes back on the queue when the box is
+    // answered, for the game to read then, as when the box had its own connection.
+    std::vector<SDL_Event> forOthers;
     for (;;) {
         if (whileWaiting) whileWaiting();
         SDL_Event event;
@@ -170,10 +189,12 @@ MessageBoxAnswer ShowSdlMessageBox(const char* caption, const char* text, int se
             if (event.type == SDL_WINDOWEVENT && event.window.windowID == box &&
                 (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
                 Draw(window, layout);
+            if (!ForTheBox(event, box)) forOthers.push_back(event);
         }
         if (deadline && SDL_GetTicks64() >= deadline) break;
     }
     SDL_DestroyWindow(window);
+    if (!forOthers.empty()) SDL_PeepEvents(forOthers.data(), static_cast<int>(forOthers.size()), SDL_ADDEVENT, 0, 0);
     return answer;
 }
 

@@ -650,17 +650,23 @@ void TiffCodec::ReadChunk(uint32_t offset, uint64_t storedBytes, bool bytesKnown
     }
 
     if (compression == COMPRESSION_NONE) {
-        // Rows straight from the file, as many as there are; the byte counts are not needed.
+        // Rows straight from the file, as many as are whole in it, read some at a time; the
+        // byte counts are not needed.
+        const int64_t there = static_cast<int64_t>((static_cast<uint64_t>(fileSize) - offset) / rowSize);
+        const int64_t whole = std::min<int64_t>(rows, there);
+        const int64_t block = std::max<int64_t>(1, static_cast<int64_t>((size_t{1} << 18) / rowSize));
+        expanded.resize(static_cast<size_t>(std::min(block, std::max<int64_t>(whole, 1))) * rowSize);
         file.Seek(static_cast<int32_t>(offset));
-        for (int64_t r = 0; r < rows; ++r) {
-            const uint64_t at = offset + static_cast<uint64_t>(r) * rowSize;
-            if (!Fits(at, rowSize) || file.ReadBytes(rowBytes, row) != FILE_OK) {
+        for (int64_t r = 0; r < whole; r += block) {
+            const int64_t n = std::min(block, whole - r);
+            if (file.ReadBytes(static_cast<int32_t>(n * static_cast<int64_t>(rowSize)), expanded.data()) != FILE_OK) {
                 missing("rows outside the file");
                 return;
             }
-            if (fillOrder == 2) ReverseBits(row, rowSize);
-            DecodeRow(firstRow + r, firstColumn, plane);
+            if (fillOrder == 2) ReverseBits(expanded.data(), static_cast<size_t>(n) * rowSize);
+            for (int64_t k = 0; k < n; ++k) DecodeRow(expanded.data() + static_cast<size_t>(k) * rowSize, firstRow + r + k, firstColumn, plane);
         }
+        if (whole < rows) missing("rows outside the file");
         return;
     }
 
@@ -692,8 +698,7 @@ void TiffCodec::ReadChunk(uint32_t offset, uint64_t storedBytes, bool bytesKnown
                 missing("a PackBits strip or tile ends early");
                 return;
             }
-            memcpy(row, expanded.data() + static_cast<size_t>(r) * rowSize, rowSize);
-            DecodeRow(firstRow + r, firstColumn, plane);
+            DecodeRow(expanded.data() + static_cast<size_t>(r) * rowSize, firstRow + r, firstColumn, plane);
         }
         return;
     }
@@ -716,20 +721,19 @@ void TiffCodec::ReadChunk(uint32_t offset, uint64_t storedBytes, bool bytesKnown
             return;
         }
         if (predictor == 2) UndoHorizontalDifferencing(row, chunkWidth, chunkSamples, sampleBytes, bigEndian);
-        DecodeRow(firstRow + r, firstColumn, plane);
+        DecodeRow(row, firstRow + r, firstColumn, plane);
     }
 }
 
-// One decoded row of a strip or tile into the image: its pixels from firstColumn on that lie
-// inside the picture.
-void TiffCodec::DecodeRow(int64_t row, int64_t firstColumn, int32_t plane)
+// One decoded row of a strip or tile (rowBytes at source) into the image: its pixels from
+// firstColumn on that lie inside the picture.
+void TiffCodec::DecodeRow(const uint8_t* source, int64_t row, int64_t firstColumn, int32_t plane)
 {
     const int64_t count = std::min<int64_t>(chunkWidth, width - firstColumn);
     if (count <= 0) return;
     const size_t at = static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(firstColumn);
     uint8_t* colour = image->pixels + at * 3;
     uint8_t* alpha = hasAlpha ? image->alpha + at : nullptr;
-    const uint8_t* source = rowBuffer.data();
     const bool invert = photometric == 0 && mode != TIFF_PALETTE && mode != TIFF_RGB;
 
     // Samples of 8 bits and more keep their most significant byte: the last in a
@@ -765,12 +769,13 @@ void TiffCodec::DecodeRow(int64_t row, int64_t firstColumn, int32_t plane)
 
     const int32_t stride = chunkSamples;
     if (colourSamples == 3 && bits == 8) {
-        for (int64_t x = 0; x < count; ++x, colour += 3, source += stride) {
-            colour[0] = source[0];
-            colour[1] = source[1];
-            colour[2] = source[2];
-            if (alpha) alpha[x] = source[3];
+        if (stride == 3) {
+            memcpy(colour, source, static_cast<size_t>(count) * 3);
+        } else {
+            for (int64_t x = 0; x < count; ++x) memcpy(colour + 3 * x, source + x * stride, 3);
         }
+        if (alpha) // a fourth sample, so stride is at least 4
+            for (int64_t x = 0; x < count; ++x) alpha[x] = source[x * stride + 3];
         return;
     }
     for (int64_t x = 0; x < count; ++x, colour += 3) {

@@ -206,7 +206,7 @@ private:
     bool PrepareImage();
     bool ReadPalette();
     void ReadChunk(uint32_t offset, uint64_t storedBytes, bool bytesKnown, int64_t firstColumn, int64_t firstRow, int32_t plane);
-    void DecodeRow(int64_t row, int64_t firstColumn, int32_t plane);
+    void DecodeRow(const uint8_t* source, int64_t row, int64_t firstColumn, int32_t plane);
     void WriteRows();
     [[noreturn]] void SaveFatal(const char* line);
 };

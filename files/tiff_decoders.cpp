@@ -20,12 +20,7 @@ constexpr int MAX_WIDTH = 12;
 
 LzwDecoder::LzwDecoder()
 {
-    for (int i = 0; i < 256; ++i) {
-        prefix_[i] = 0;
-        suffix_[i] = static_cast<uint8_t>(i);
-        first_[i] = static_cast<uint8_t>(i);
-        length_[i] = 1;
-    }
+    for (int i = 0; i < 256; ++i) table_[i] = {0, 1, static_cast<uint8_t>(i), static_cast<uint8_t>(i)};
 }
 
 bool LzwDecoder::OldStyle(const uint8_t* data, size_t size)
@@ -37,7 +32,9 @@ void LzwDecoder::Start(const uint8_t* data, size_t size)
 {
     data_ = data;
     size_ = size;
-    bitPosition_ = 0;
+    at_ = 0;
+    bits_ = 0;
+    bitCount_ = 0;
     ended_ = false;
     pendingAt_ = pendingEnd_ = 0;
     Reset();
@@ -53,30 +50,29 @@ void LzwDecoder::Reset()
 // The next code, or END_CODE when the bytes run out.
 int LzwDecoder::NextCode()
 {
-    if (bitPosition_ + static_cast<uint64_t>(width_) > uint64_t{size_} * 8) return END_CODE;
-    const size_t at = static_cast<size_t>(bitPosition_ >> 3);
-    // Up to 12 bits from any bit offset lie within three bytes.
-    uint32_t window = static_cast<uint32_t>(data_[at]) << 16;
-    if (at + 1 < size_) window |= static_cast<uint32_t>(data_[at + 1]) << 8;
-    if (at + 2 < size_) window |= data_[at + 2];
-    const int shift = 24 - static_cast<int>(bitPosition_ & 7) - width_;
-    bitPosition_ += static_cast<uint64_t>(width_);
-    return static_cast<int>((window >> shift) & ((1u << width_) - 1));
+    if (bitCount_ < width_) {
+        // Whole bytes into the low end of the window, first byte first.
+        while (bitCount_ <= 56 && at_ < size_) {
+            bits_ = bits_ << 8 | data_[at_++];
+            bitCount_ += 8;
+        }
+        if (bitCount_ < width_) return END_CODE;
+    }
+    bitCount_ -= width_;
+    return static_cast<int>((bits_ >> bitCount_) & ((1u << width_) - 1));
 }
 
 size_t LzwDecoder::Read(uint8_t* out, size_t count)
 {
     size_t given = 0;
-    while (given < count) {
-        if (pendingAt_ < pendingEnd_) {
-            const size_t n = std::min(count - given, pendingEnd_ - pendingAt_);
-            memcpy(out + given, pending_ + pendingAt_, n);
-            pendingAt_ += n;
-            given += n;
-            continue;
-        }
-        if (ended_) break;
-        int code = NextCode();
+    if (pendingAt_ < pendingEnd_) {
+        const size_t n = std::min(count, pendingEnd_ - pendingAt_);
+        memcpy(out, pending_ + pendingAt_, n);
+        pendingAt_ += n;
+        given = n;
+    }
+    while (given < count && !ended_) {
+        const int code = NextCode();
         if (code == CLEAR_CODE) {
             Reset();
             continue;
@@ -100,24 +96,35 @@ size_t LzwDecoder::Read(uint8_t* out, size_t count)
             stringCode = previous_;
             repeatFirst = true;
         }
-        // The string, written backwards from its last byte.
-        const size_t length = length_[stringCode] + (repeatFirst ? 1 : 0);
-        size_t at = length_[stringCode];
-        for (int c = stringCode; at > 0; c = prefix_[c]) pending_[--at] = suffix_[c];
-        if (repeatFirst) pending_[length - 1] = first_[stringCode];
-        pendingAt_ = 0;
-        pendingEnd_ = length;
+        // The string, written backwards from its last byte: straight into the output where
+        // it fits, else into the pending bytes that the next Read hands out first.
+        const size_t length = table_[stringCode].length + (repeatFirst ? 1 : 0);
+        uint8_t* to = length <= count - given ? out + given : pending_;
+        if (stringCode < 256) {
+            to[0] = static_cast<uint8_t>(stringCode);
+        } else {
+            size_t at = table_[stringCode].length;
+            for (int c = stringCode; at > 0; c = table_[c].prefix) to[--at] = table_[c].suffix;
+        }
+        if (repeatFirst) to[length - 1] = table_[stringCode].first;
 
         if (previous_ >= 0 && nextCode_ < TABLE_SIZE) {
-            prefix_[nextCode_] = static_cast<uint16_t>(previous_);
-            suffix_[nextCode_] = pending_[0];
-            first_[nextCode_] = first_[previous_];
-            length_[nextCode_] = static_cast<uint16_t>(length_[previous_] + 1);
+            const Code& before = table_[previous_];
+            table_[nextCode_] = {static_cast<uint16_t>(previous_), static_cast<uint16_t>(before.length + 1), to[0], before.first};
             ++nextCode_;
             // The writer widens its codes one code before the table needs it.
             if (nextCode_ + 1 >= (1 << width_) && width_ < MAX_WIDTH) ++width_;
         }
         previous_ = code;
+        if (to == pending_) {
+            const size_t n = count - given;
+            memcpy(out + given, pending_, n);
+            pendingAt_ = n;
+            pendingEnd_ = length;
+            given = count;
+        } else {
+            given += length;
+        }
     }
     return given;
 }
@@ -178,6 +185,24 @@ void UndoHorizontalDifferencing(uint8_t* row, int64_t pixels, int32_t samples, i
 {
     if (pixels < 2 || samples < 1) return;
     const int64_t values = pixels * samples;
+    if (sampleBytes == 1 && samples <= 8) {
+        // The running sums of each sample kept apart, so that each byte waits only for the
+        // same sample of the pixel before.
+        uint8_t sum[8];
+        memcpy(sum, row, static_cast<size_t>(samples));
+        uint8_t* p = row + samples;
+        if (samples == 3) {
+            for (int64_t x = 1; x < pixels; ++x, p += 3) {
+                p[0] = sum[0] = static_cast<uint8_t>(sum[0] + p[0]);
+                p[1] = sum[1] = static_cast<uint8_t>(sum[1] + p[1]);
+                p[2] = sum[2] = static_cast<uint8_t>(sum[2] + p[2]);
+            }
+            return;
+        }
+        for (int64_t x = 1; x < pixels; ++x, p += samples)
+            for (int32_t k = 0; k < samples; ++k) p[k] = sum[k] = static_cast<uint8_t>(sum[k] + p[k]);
+        return;
+    }
     if (sampleBytes == 1) {
         for (int64_t i = samples; i < values; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - samples]);
         return;

@@ -36,16 +36,21 @@ private:
     static constexpr int TABLE_SIZE = 4096;
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;
-    uint64_t bitPosition_ = 0;
+    size_t at_ = 0;         // the next byte to take into the window
+    uint64_t bits_ = 0;     // bits taken and not yet used, the last bitCount_ of them
+    int bitCount_ = 0;
     int width_ = 9;
     int nextCode_ = 258;
     int previous_ = -1;
     bool ended_ = false;
     // A code's string is its prefix code's string and one more byte.
-    uint16_t prefix_[TABLE_SIZE];
-    uint8_t suffix_[TABLE_SIZE];
-    uint8_t first_[TABLE_SIZE];
-    uint16_t length_[TABLE_SIZE];
+    struct Code {
+        uint16_t prefix;
+        uint16_t length;
+        uint8_t suffix;
+        uint8_t first; // the string's first byte
+    };
+    Code table_[TABLE_SIZE];
     // The part of the last code's string not yet handed out.
     uint8_t pending_[TABLE_SIZE];
     size_t pendingAt_ = 0;

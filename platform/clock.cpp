@@ -57,6 +57,7 @@ BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count)
     return TRUE;
 }
 
+// Always 10 MHz; false only for a null pointer.
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency)
 {
     if (!frequency) return FALSE;
@@ -87,6 +88,7 @@ void WINAPI Sleep(DWORD milliseconds)
 #endif
 }
 
+// Counted only: the host's timers are already fine; TIMERR_NOCANDO for a period of 0.
 MMRESULT WINAPI timeBeginPeriod(UINT period)
 {
     if (period < 1) return TIMERR_NOCANDO;
@@ -94,6 +96,7 @@ MMRESULT WINAPI timeBeginPeriod(UINT period)
     return TIMERR_NOERROR;
 }
 
+// Ends one timeBeginPeriod; TIMERR_NOCANDO when none is in force.
 MMRESULT WINAPI timeEndPeriod(UINT period)
 {
     if (period < 1 || timerPeriods <= 0) return TIMERR_NOCANDO;

@@ -306,6 +306,7 @@ HRESULT Surface::Flip(LPDIRECTDRAWSURFACE target, DWORD)
     return DD_OK;
 }
 
+// The back buffer of a flip chain's primary (one more reference); DDERR_NOTFOUND otherwise.
 HRESULT Surface::GetAttachedSurface(LPDDSCAPS caps, LPDIRECTDRAWSURFACE* attached)
 {
     if (HRESULT planned; Planned(Operation::Surface_GetAttachedSurface, &planned)) return planned;
@@ -329,6 +330,7 @@ HRESULT Surface::GetDC(HDC* dc)
     return DD_OK;
 }
 
+// The 16-bit RGB masks of the surface's layout.
 HRESULT Surface::GetPixelFormat(LPDDPIXELFORMAT format)
 {
     if (!format) return DDERR_INVALIDPARAMS;
@@ -361,6 +363,7 @@ void Surface::Describe(LPDDSURFACEDESC description)
     description->ddsCaps.dwCaps = caps_;
 }
 
+// DDERR_SURFACELOST until Restore, DD_OK otherwise.
 HRESULT Surface::IsLost()
 {
     if (HRESULT planned; Planned(Operation::Surface_IsLost, &planned)) return planned;
@@ -521,6 +524,7 @@ HRESULT DirectDrawObject::CreateSurface(LPDDSURFACEDESC description, LPDIRECTDRA
     return DD_OK;
 }
 
+// The current mode: size, pitch and the 16-bit pixel format.
 HRESULT DirectDrawObject::GetDisplayMode(LPDDSURFACEDESC description)
 {
     if (!description || description->dwSize != sizeof(DDSURFACEDESC)) return DDERR_INVALIDPARAMS;
@@ -535,6 +539,7 @@ HRESULT DirectDrawObject::GetDisplayMode(LPDDSURFACEDESC description)
     return DD_OK;
 }
 
+// Back to the desktop's own mode when SetDisplayMode changed it.
 HRESULT DirectDrawObject::RestoreDisplayMode()
 {
     Desktop& desktop = TheDesktop();

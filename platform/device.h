@@ -5,11 +5,12 @@
 // its message boxes. One device serves the process, chosen by ZELVO_DEVICE:
 //   platform/headless/  no display: message boxes on standard error, pictures kept in memory
 //   platform/sdl/       a real window, input, audio and message boxes through SDL2
+//   platform/web/       a canvas, the page's input, Web Audio and dialogs (Emscripten)
 //   platform/web/       a web page (Emscripten): canvas, page input, Web Audio, page dialogs
 // A new device is a folder of its own beside them with one class implementing Device whole;
 // what devices share (a kept picture per window, a thread that pulls the mixer in real time,
-// the message box line) is in device_kit.h, for use, not for inheriting. platform/README.md
-// says what a device must do.
+// the audio capture, the message box line) is in device_kit.h, for use, not for inheriting.
+// platform/README.md says what a device must do and how to add one.
 //
 // Device has no state and no default behaviour. Every call comes from the main thread, except
 // that the device's own audio thread pulls the mixer.
@@ -70,8 +71,10 @@ public:
     virtual bool LastFrame(HWND window, Picture* frame) = 0;
 
     // Starts pulling the mixer (mixer.h) at AUDIO_RATE, 16-bit stereo, from a thread of the
-    // device's own; called once, when the first DirectSound object is made. CloseAudio stops
-    // the pull: no mixing happens after it returns.
+    // device's own; called once, when the first DirectSound object is made. Every block it
+    // plays is teed into an AudioCapture (ZELVO_AUDIO_OUT, device_kit.h) after mixing, outside
+    // the mixer's lock. CloseAudio stops the pull: no mixing happens after it returns, and the
+    // capture is ended.
     virtual void OpenAudio() = 0;
     virtual void CloseAudio() = 0;
 

@@ -31,8 +31,10 @@ constexpr HRESULT NO_AGGREGATION = static_cast<HRESULT>(0x80040110u); // CLASS_E
 
 class DirectSoundObject final : public IDirectSound {
 public:
+    // One more reference.
     ULONG AddRef() override { return ++refs_; }
 
+    // One reference fewer; the last frees the object (its buffers live on).
     ULONG Release() override
     {
         CountCall(Operation::DirectSound_Release);
@@ -42,6 +44,7 @@ public:
         return left;
     }
 
+    // Any level from DSSCL_NORMAL to DSSCL_WRITEPRIMARY for a window that exists.
     HRESULT SetCooperativeLevel(HWND window, DWORD level) override
     {
         if (HRESULT planned; Planned(Operation::DirectSound_SetCooperativeLevel, &planned)) return planned;
@@ -51,6 +54,7 @@ public:
         return DS_OK;
     }
 
+    // A secondary buffer (sound_buffers.h); primary buffers are not offered.
     HRESULT CreateSoundBuffer(LPCDSBUFFERDESC description, LPDIRECTSOUNDBUFFER* buffer, LPUNKNOWN outer) override
     {
         return CreateSecondaryBuffer(description, buffer, outer);
@@ -65,6 +69,7 @@ private:
 
 } // namespace zelvo::platform
 
+// The default device only (a device GUID fails with DSERR_NODRIVER); opens the device's audio once.
 HRESULT WINAPI DirectSoundCreate(LPCGUID device, LPDIRECTSOUND* directSound, LPUNKNOWN outer)
 {
     using zelvo::platform::Operation;

@@ -56,8 +56,10 @@ public:
         mixer.Add(&voice_);
     }
 
+    // One more reference.
     ULONG AddRef() override { return ++references_; }
 
+    // One reference fewer; the last takes the buffer out of the mixer and frees it.
     ULONG Release() override
     {
         if (--references_ > 0) return references_;
@@ -70,6 +72,7 @@ public:
         return 0;
     }
 
+    // The creation flags (always in software) and the size; DSERR_INVALIDPARAM for a wrong dwSize.
     HRESULT GetCaps(LPDSBCAPS caps) override
     {
         HRESULT planned;
@@ -82,6 +85,7 @@ public:
         return DS_OK;
     }
 
+    // Both cursors at the mixer's play position, in bytes: nothing is ahead of it in a software mixer.
     HRESULT GetCurrentPosition(LPDWORD playCursor, LPDWORD writeCursor) override
     {
         HRESULT planned;
@@ -92,6 +96,7 @@ public:
         return DS_OK;
     }
 
+    // The playing rate; DSERR_CONTROLUNAVAIL without DSBCAPS_CTRLFREQUENCY.
     HRESULT GetFrequency(LPDWORD frequency) override
     {
         if (!(flags_ & DSBCAPS_CTRLFREQUENCY)) return DSERR_CONTROLUNAVAIL;
@@ -100,6 +105,7 @@ public:
         return DS_OK;
     }
 
+    // The pan; DSERR_CONTROLUNAVAIL without DSBCAPS_CTRLPAN.
     HRESULT GetPan(LPLONG pan) override
     {
         if (!(flags_ & DSBCAPS_CTRLPAN)) return DSERR_CONTROLUNAVAIL;
@@ -108,6 +114,7 @@ public:
         return DS_OK;
     }
 
+    // DSBSTATUS_PLAYING, _LOOPING and _BUFFERLOST as they stand.
     HRESULT GetStatus(LPDWORD status) override
     {
         if (!status) return DSERR_INVALIDPARAM;
@@ -121,6 +128,7 @@ public:
         return DS_OK;
     }
 
+    // The volume; DSERR_CONTROLUNAVAIL without DSBCAPS_CTRLVOLUME.
     HRESULT GetVolume(LPLONG volume) override
     {
         if (!(flags_ & DSBCAPS_CTRLVOLUME)) return DSERR_CONTROLUNAVAIL;
@@ -129,6 +137,7 @@ public:
         return DS_OK;
     }
 
+// A copy of the region to write (two parts when it wraps and audio2 is given); one lock at a time.
     HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* audio1, LPDWORD audioBytes1, LPVOID* audio2,
                  LPDWORD audioBytes2, DWORD flags) override
     {
@@ -163,6 +172,7 @@ public:
         return DS_OK;
     }
 
+    // Plays from the current position, once or looping (DSBPLAY_LOOPING); DSERR_BUFFERLOST when lost.
     HRESULT Play(DWORD reserved, DWORD priority, DWORD flags) override
     {
         HRESULT planned;
@@ -177,6 +187,7 @@ public:
         return DS_OK;
     }
 
+    // A lost buffer is usable again, its samples kept.
     HRESULT Restore() override
     {
         HRESULT planned;
@@ -185,6 +196,7 @@ public:
         return DS_OK;
     }
 
+    // Moves the play position to the frame holding the byte; DSERR_INVALIDPARAM beyond the end.
     HRESULT SetCurrentPosition(DWORD newPosition) override
     {
         HRESULT planned;
@@ -194,6 +206,7 @@ public:
         return DS_OK;
     }
 
+    // A rate from DSBFREQUENCY_MIN to _MAX, or DSBFREQUENCY_ORIGINAL for the format's own.
     HRESULT SetFrequency(DWORD frequency) override
     {
         HRESULT planned;
@@ -205,6 +218,7 @@ public:
         return DS_OK;
     }
 
+    // A pan from DSBPAN_LEFT to DSBPAN_RIGHT, in hundredths of a decibel.
     HRESULT SetPan(LONG pan) override
     {
         HRESULT planned;
@@ -219,6 +233,7 @@ public:
         return DS_OK;
     }
 
+    // An attenuation from DSBVOLUME_MIN to DSBVOLUME_MAX, in hundredths of a decibel.
     HRESULT SetVolume(LONG volume) override
     {
         HRESULT planned;
@@ -233,6 +248,7 @@ public:
         return DS_OK;
     }
 
+    // Stops where it is; Play goes on from there.
     HRESULT Stop() override
     {
         HRESULT planned;
@@ -241,6 +257,7 @@ public:
         return DS_OK;
     }
 
+    // Writes back what was written of the locked regions; DSERR_INVALIDPARAM for pointers or sizes not of the lock.
     HRESULT Unlock(LPVOID audio1, DWORD audioBytes1, LPVOID audio2, DWORD audioBytes2) override
     {
         HRESULT planned;

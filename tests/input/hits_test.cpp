@@ -62,7 +62,7 @@ TEST_F(Hits, AKeyPressedAndReleasedBetweenTwoFramesCountsOnceAndTheCallClearsIt)
     Post(WM_KEYDOWN, 'A', 1);
     Post(WM_KEYUP, 'A', RELEASE | 1);
     Pump();
-    EXPECT_EQ(Zelvo.keyDown['A'], 0) << "the state table never saw it down";
+    EXPECT_EQ(Zelvo.keyDown[static_cast<uint8_t>('A')], 0) << "the state table never saw it down";
     EXPECT_EQ(Zelvo.KeyHit('A'), 1);
     EXPECT_EQ(Zelvo.KeyHit('A'), 0);
 

@@ -251,7 +251,7 @@ void playFrame()
         Zelvo.SetTextSize(0);
     }
     keyA += Zelvo.KeyHit('A');
-    if (Zelvo.keyDown['A']) ++seenA;
+    if (Zelvo.keyDown[static_cast<uint8_t>('A')]) ++seenA;
     space += Zelvo.KeyHit(VK_SPACE);
     left += Zelvo.MouseHit(MOUSE_LEFT);
     right += Zelvo.MouseHit(MOUSE_RIGHT);

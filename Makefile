@@ -1,4 +1,5 @@
 # make run   installs what is needed, builds, and runs the circles benchmark
+# make play  installs what is needed, builds, and runs the Breakout demo game
 # make test  installs what is needed, builds, and runs every test (optimised and sanitizer builds)
 # make bench builds and runs the benchmarks (bench/README.md says what they measure)
 # make fuzz  builds the fuzz targets (clang, libFuzzer) and runs each for FUZZ_SECONDS (60),
@@ -15,7 +16,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test bench fuzz deps build build-asan test-windows deps-windows build-windows clean
+.PHONY: run play test bench fuzz deps build build-asan test-windows deps-windows build-windows clean
 .PHONY: deps-web web run-web test-web
 
 deps:
@@ -31,6 +32,9 @@ build-asan: deps
 
 run: build
 	scripts/run-demo build/default/bin
+
+play: build
+	scripts/run-demo build/default/bin breakout
 
 test: build build-asan
 	ctest --preset default

@@ -1,0 +1,151 @@
+// Breakout end to end: its assets made again byte for byte, a recorded game replayed headless
+// to its known score and its last picture, the high score kept in breakout.hi, the same replay
+// through the SDL device in a real X server, and the game itself run unattended.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/circles_picture.h"
+#include "support/run_game.h"
+#include "support/x_server.h"
+
+namespace {
+
+const char* const ASSETS[] = {"breakout.tif", "music.wav", "bounce.wav", "brick.wav", "lose.wav", "over.wav"};
+const char* const LSAN = "LSAN_OPTIONS=suppressions=" ZELVO_SOURCE_DIR "/tests/support/lsan_system_libraries.supp";
+// What the recorded game (tests/breakout/play.rec) comes to.
+const char* const REPLAY_END = "frames 2429 state over score 1390 high 1390 lives 0\n";
+
+// A fresh folder with the game's pictures and sounds and the recording, as the program's folder.
+std::string GameFolder()
+{
+    const std::string folder = MakeTempFolder();
+    std::string copy = "cp " ZELVO_SOURCE_DIR "/tests/breakout/play.rec";
+    for (const char* asset : ASSETS) copy += std::string(" " ZELVO_SOURCE_DIR "/demo/breakout/") + asset;
+    EXPECT_EQ(system((copy + " " + folder).c_str()), 0);
+    return folder;
+}
+
+std::string Shown(const std::string& text)
+{
+    return "zelvo: the last frame showed \"" + text + "\"";
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+}
+
+// Whether a picture is the committed reference, pixel for pixel (in the display's 5-6-5).
+void ExpectReference(const CirclesPicture& picture, const std::string& where)
+{
+    CirclesPicture reference;
+    ASSERT_TRUE(ReadPng(ZELVO_SOURCE_DIR "/tests/breakout/last_frame.png", &reference));
+    ASSERT_EQ(picture.width, reference.width) << where;
+    ASSERT_EQ(picture.height, reference.height) << where;
+    size_t differing = 0, first = 0;
+    for (size_t i = 0; i < picture.pixels.size(); ++i)
+        if (picture.pixels[i] != reference.pixels[i] && differing++ == 0) first = i;
+    EXPECT_EQ(differing, 0u) << where << ": first at (" << first % picture.width << ", " << first / picture.width << ")";
+}
+
+TEST(BreakoutAssets, MakerMakesTheCommittedFilesByteForByte)
+{
+    const std::string folder = MakeTempFolder();
+    ASSERT_EQ(system((BinPath("make_breakout_assets") + " " + folder).c_str()), 0);
+    for (const char* asset : ASSETS) {
+        bool made = false, committed = false;
+        const std::string madeBytes = ReadFile(folder + "/" + asset, &made);
+        const std::string committedBytes = ReadFile(std::string(ZELVO_SOURCE_DIR "/demo/breakout/") + asset, &committed);
+        ASSERT_TRUE(made && committed) << asset;
+        EXPECT_TRUE(madeBytes == committedBytes) << asset << ": " << madeBytes.size() << " bytes made, "
+                                                 << committedBytes.size() << " committed";
+    }
+}
+
+TEST(BreakoutReplay, RecordedGameComesToItsScoreSavesItAndEndsOnTheReferencePicture)
+{
+    const std::string folder = GameFolder();
+    const GameRun run = RunGame("breakout_replay", {"BREAKOUT_REPLAY=play.rec", "ZELVO_SCREENSHOT=" + folder + "/last.png"}, folder);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.rfind(REPLAY_END, 0), 0u) << run.out;
+    for (const char* text : {"SCORE 1390", "HIGH 1390", "GAME OVER", "New high score: 1390"})
+        EXPECT_NE(run.out.find(Shown(text)), std::string::npos) << text << "\n" << run.out;
+    // The high score, big-endian after its mark.
+    EXPECT_EQ(ReadFile(folder + "/breakout.hi"), std::string("ZBHI\0\0\x05\x6e", 8));
+    CirclesPicture last;
+    ASSERT_TRUE(ReadPng(folder + "/last.png", &last));
+    ExpectReference(last, folder + "/last.png");
+}
+
+TEST(BreakoutReplay, SavedHighScoreIsShownAndOnlyABetterScoreReplacesIt)
+{
+    struct Case {
+        std::string saved;       // breakout.hi before the game; empty for none
+        std::string shownHigh;   // the HIGH text at the end
+        std::string result;      // the game-over line
+        std::string after;       // breakout.hi after
+    };
+    const std::string ours("ZBHI\0\0\x05\x6e", 8);
+    const std::vector<Case> cases = {
+        {std::string("ZBHI\0\x01\x86\x9f", 8), "HIGH 99999", "Score: 1390", std::string("ZBHI\0\x01\x86\x9f", 8)},
+        {std::string("ZBHI\0\0\0\x64", 8), "HIGH 1390", "New high score: 1390", ours},
+        {std::string("XXXX\0\x01\x86\x9f", 8), "HIGH 1390", "New high score: 1390", ours}, // not ours: ignored
+        {std::string("ZB", 2), "HIGH 1390", "New high score: 1390", ours},                // cut short
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shownHigh + " / " + c.result);
+        const std::string folder = GameFolder();
+        WriteBytes(folder + "/breakout.hi", c.saved);
+        const GameRun run = RunGame("breakout_replay", {"BREAKOUT_REPLAY=play.rec"}, folder);
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find(Shown(c.shownHigh)), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(Shown(c.result)), std::string::npos) << run.out;
+        EXPECT_EQ(ReadFile(folder + "/breakout.hi"), c.after);
+    }
+}
+
+TEST(BreakoutSdl, RecordedGameInARealXServerShowsTheReferencePicture)
+{
+    if (!Installed("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
+    if (!Installed("/usr/bin/import")) GTEST_SKIP() << "ImageMagick is not installed (scripts/install-deps installs it)";
+    XServer server;
+    ASSERT_TRUE(server.Start());
+    // The pointer away from where the window opens: no motion of the real mouse moves the paddle.
+    if (Installed("/usr/bin/xdotool")) {
+        EXPECT_EQ(system(("DISPLAY=" + server.display() + " xdotool mousemove 1023 767").c_str()), 0);
+    }
+    const std::string folder = GameFolder();
+    const GameRun run = RunGame("breakout_replay",
+                                {"ZELVO_DEVICE=sdl", "DISPLAY=" + server.display(), "BREAKOUT_REPLAY=play.rec",
+                                 "BREAKOUT_IMPORT=" + folder + "/screen.rgb", "ZELVO_SCREENSHOT=" + folder + "/last.png", LSAN},
+                                folder);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.rfind(REPLAY_END, 0), 0u) << run.out;
+    ASSERT_NE(run.out.find("import 0\n"), std::string::npos) << run.out;
+    CirclesPicture onScreen, last;
+    ASSERT_TRUE(ReadRgb(ReadFile(folder + "/screen.rgb"), 640, 480, &onScreen));
+    ASSERT_TRUE(ReadPng(folder + "/last.png", &last));
+    ExpectReference(onScreen, folder + "/screen.rgb (the X screen)");
+    ExpectReference(last, folder + "/last.png");
+}
+
+TEST(BreakoutGame, RunsUnattendedOnItsTitleScreen)
+{
+    const std::string folder = GameFolder();
+    const GameRun run = RunGame("breakout", {"ZELVO_FRAMES=60"}, folder);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find(Shown("BREAKOUT")), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(Shown("Click or press Enter to play") + " at ("), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(Shown("HIGH 0")), std::string::npos) << run.out;
+    EXPECT_FALSE(ReadFile(folder + "/breakout.hi").size()) << "no game, no high score file";
+}
+
+} // namespace

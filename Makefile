@@ -1,6 +1,9 @@
 # make run   installs what is needed, builds, and runs the circles benchmark
 # make play  installs what is needed, builds, and runs the Breakout demo game
-# make test  installs what is needed, builds, and runs every test (optimised and sanitizer builds)
+# make test  installs what is needed, builds, and runs every test (optimised build, and the
+#            AddressSanitizer and ThreadSanitizer builds)
+# make test-shuffled  the whole in-process suite in one process, in a shuffled order
+#                     (SEED=N for a given order; a new one each run otherwise)
 # make bench builds and runs the benchmarks (bench/README.md says what they measure)
 # make fuzz  builds the fuzz targets (clang, libFuzzer) and runs each for FUZZ_SECONDS (60),
 #            with fuzz/<target>.dict where there is one; new inputs go to
@@ -12,42 +15,74 @@
 # make run-web   serves build/web/ on 127.0.0.1 (WEB_PORT, 8080) and prints the address
 # make test-web  the wasm unit tests under node, then the pages in headless Chromium beside
 #                the Linux build of the same games
+#
+# Each command installs only what it needs (scripts/install-deps). Warnings are errors in the
+# sanitizer, fuzz and Windows builds; the default build that make run uses keeps them warnings
+# unless ZELVO_WERROR=ON (as CI sets).
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
+ZELVO_WERROR ?= OFF
+DEFAULT_CONFIGURE = cmake --preset default -DZELVO_WERROR=$(ZELVO_WERROR)
 
-.PHONY: run play test bench fuzz deps build build-asan test-windows deps-windows build-windows clean
-.PHONY: deps-web web run-web test-web
+.PHONY: run play test test-shuffled bench fuzz deps deps-test deps-bench deps-fuzz build build-asan \
+        build-tsan test-windows deps-windows build-windows clean \
+        deps-web web run-web test-web
 
 deps:
 	@scripts/install-deps
 
-build: deps
-	cmake --preset default >/dev/null
+deps-test:
+	@scripts/install-deps --test
+
+deps-bench:
+	@scripts/install-deps --bench
+
+deps-fuzz:
+	@scripts/install-deps --fuzz
+
+# make run and make play build the engine and the demos only: no test or benchmark, nor what
+# they need.
+run: deps
+	$(DEFAULT_CONFIGURE) -DZELVO_TESTS=OFF -DZELVO_BENCH=OFF >/dev/null
+	cmake --build --preset default -j $(JOBS)
+	scripts/run-demo build/default/bin
+
+play: deps
+	$(DEFAULT_CONFIGURE) -DZELVO_TESTS=OFF -DZELVO_BENCH=OFF >/dev/null
+	cmake --build --preset default -j $(JOBS)
+	scripts/run-demo build/default/bin breakout
+
+build: deps-test
+	$(DEFAULT_CONFIGURE) >/dev/null
 	cmake --build --preset default -j $(JOBS)
 
-build-asan: deps
+build-asan: deps-test
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 
-run: build
-	scripts/run-demo build/default/bin
+build-tsan: deps-test
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS)
 
-play: build
-	scripts/run-demo build/default/bin breakout
-
-test: build build-asan
+test: build build-asan build-tsan
 	ctest --preset default
 	ctest --preset asan
+	ctest --preset tsan
+
+test-shuffled: build
+	scripts/run-shuffled build/default $(SEED)
 
 # The presentation benchmark needs an X server; it gets a private Xvfb.
-bench: build
+bench: deps-bench
+	$(DEFAULT_CONFIGURE) -DZELVO_TESTS=OFF -DZELVO_BENCH=ON >/dev/null
+	cmake --build --preset default -j $(JOBS)
 	@for b in build/default/bin/*_bench; do \
 	  echo "== $$b"; \
 	  case "$$b" in *present_bench) bench/run-present-bench "$$b" ;; *) "$$b" ;; esac || exit 1; \
 	done
 
-fuzz: deps
+fuzz: deps-fuzz
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	@for target in build/fuzz/bin/*_fuzz; do \
@@ -60,7 +95,7 @@ fuzz: deps
 	done
 
 deps-windows:
-	@scripts/install-deps --windows
+	@scripts/install-deps --test --windows
 
 # The Windows tests compare each program with its Linux build: only those programs are built here.
 WINDOWS_REFERENCE = pattern_game extras_game $(if $(wildcard demo/circles/CMakeLists.txt),circles)
@@ -70,7 +105,7 @@ build-windows: deps-windows
 	cmake --build --preset windows -j $(JOBS)
 	cmake --preset windows-i686 >/dev/null
 	cmake --build --preset windows-i686 -j $(JOBS)
-	cmake --preset default >/dev/null
+	$(DEFAULT_CONFIGURE) >/dev/null
 	cmake --build --preset default -j $(JOBS) --target $(WINDOWS_REFERENCE)
 
 test-windows: build-windows

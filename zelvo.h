@@ -1,5 +1,5 @@
 // zelvo.h: everything a game needs. Include it, define the two hooks, link the CMake target
-// `zelvo`:
+// `zelvo::zelvo`:
 //
 //   #include <zelvo.h>
 //
@@ -14,6 +14,12 @@
 // message box that says why and ends the process with -1; debug.txt tells the developer more.
 #ifndef ZELVO_H
 #define ZELVO_H
+
+// The engine's version: ZELVO_VERSION is "MAJOR.MINOR.PATCH".
+#define ZELVO_VERSION_MAJOR 1
+#define ZELVO_VERSION_MINOR 0
+#define ZELVO_VERSION_PATCH 0
+#define ZELVO_VERSION "1.0.0"
 
 #include "engine/rerev.h"
 #include "draw/image.h"

@@ -88,8 +88,8 @@
 #include <memory>
 #include <vector>
 
-#include <draw/image.h>
-#include <engine/rerev.h> // its #undef of the platform's LoadImage macro
+#include "../draw/image.h"
+#include "../engine/rerev.h" // its #undef of the platform's LoadImage macro
 
 #include "byte_order.h"
 #include "file.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include <files/tiff_codec.h>
+#include <zelvo/files/tiff_codec.h>
 
 CircleList circles;
 int32_t frameCounter = 0;

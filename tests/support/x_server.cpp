@@ -1,6 +1,9 @@
 #include "x_server.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
+#include <regex.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -21,6 +24,20 @@ bool XServer::Installed()
 // Xvfb picks a free display itself and writes its number to the pipe.
 bool XServer::Start(const std::string& screen)
 {
+    // ctest labels a test xserver (and not unit) by its name, so that `ctest -L unit` never
+    // needs an X server: a test that starts one must be named so (tests/labels.cmake).
+    if (const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
+        const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+        regex_t pattern;
+        bool named = false;
+        if (regcomp(&pattern, ZELVO_XSERVER_TESTS, REG_EXTENDED | REG_NOSUB) == 0) {
+            named = regexec(&pattern, name.c_str(), 0, nullptr, 0) == 0;
+            regfree(&pattern);
+        }
+        if (!named)
+            ADD_FAILURE() << name << " starts an X server but its name does not match the xserver label's \""
+                          << ZELVO_XSERVER_TESTS << "\" (tests/labels.cmake)";
+    }
     int fds[2];
     if (pipe(fds) != 0) return false;
     pid_ = fork();

@@ -1,0 +1,43 @@
+# cmake --install: the libraries, the public headers and the package config, so that a game
+# finds the engine with find_package(Zelvo 1.0 CONFIG REQUIRED) and links zelvo::zelvo.
+#
+#   PREFIX/include/zelvo.h                    includes zelvo/zelvo.h
+#   PREFIX/include/zelvo/...                  zelvo.h and the headers it includes, in their folders
+#   PREFIX/include/zelvo/platform/            windows.h ddraw.h dsound.h (not on Windows)
+#   PREFIX/lib/libzelvo*.a
+#   PREFIX/lib/cmake/Zelvo/                   ZelvoConfig.cmake, its version file, the targets
+include(CMakePackageConfigHelpers)
+
+set(ZELVO_INSTALL_TARGETS zelvo zelvo_core)
+if(TARGET zelvo_platform)
+  list(APPEND ZELVO_INSTALL_TARGETS zelvo_platform)
+endif()
+install(TARGETS ${ZELVO_INSTALL_TARGETS} EXPORT ZelvoTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  OBJECTS DESTINATION ${CMAKE_INSTALL_LIBDIR}/zelvo)
+
+install(FILES ${ZELVO_STAGED_INCLUDE}/zelvo.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The list of headers is worked out when installing, from the headers as they are then.
+install(CODE "
+  include(\"${CMAKE_CURRENT_LIST_DIR}/public_headers.cmake\")
+  zelvo_install_public_headers(\"${ZELVO_ROOT}\" \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_INCLUDEDIR}\")
+")
+if(TARGET zelvo_platform)
+  install(DIRECTORY ${ZELVO_ROOT}/platform/include/
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zelvo/platform FILES_MATCHING PATTERN "*.h")
+endif()
+
+set(ZELVO_CONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Zelvo)
+install(EXPORT ZelvoTargets NAMESPACE zelvo:: DESTINATION ${ZELVO_CONFIG_DIR})
+if(TARGET zelvo_platform)
+  set(ZELVO_NEEDS_PLATFORM_PACKAGES ON)
+else()
+  set(ZELVO_NEEDS_PLATFORM_PACKAGES OFF)
+endif()
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/ZelvoConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/ZelvoConfig.cmake INSTALL_DESTINATION ${ZELVO_CONFIG_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/ZelvoConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/ZelvoConfig.cmake ${PROJECT_BINARY_DIR}/ZelvoConfigVersion.cmake
+        DESTINATION ${ZELVO_CONFIG_DIR})

@@ -96,10 +96,17 @@ TEST(AudioOut, TheSdlDeviceHandsTheMixersOutputToSdlAudio)
     // SDL's driver writes each block the device pulled, 16-bit stereo as asked.
     const std::vector<int16_t> heard = Samples16(ReadFile(run.folder + "/sdl.raw"), 0);
     ExpectTheBeepOnce(heard);
-    // And ZELVO_AUDIO_OUT recorded the same blocks.
+    // And ZELVO_AUDIO_OUT recorded the same blocks. SDL's thread starts with the device paused
+    // and may write whole blocks of its own silence before the first pull: those are not the
+    // mixer's, and only they may be missing from the recording.
     const std::vector<int16_t> recorded = ReadAudioOut(run.folder + "/out.wav");
-    ASSERT_GE(recorded.size(), heard.size());
-    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), recorded.begin()));
+    size_t sdlSilence = 0;
+    if (heard.size() > recorded.size()) sdlSilence = heard.size() - recorded.size();
+    constexpr size_t BLOCK_SAMPLES = 1024 * 2;
+    ASSERT_EQ(sdlSilence % BLOCK_SAMPLES, 0u) << "recorded " << recorded.size() << ", heard " << heard.size();
+    ASSERT_LE(sdlSilence, BLOCK_SAMPLES * 2) << "more than SDL's start-up silence is missing";
+    for (size_t i = 0; i < sdlSilence; ++i) ASSERT_EQ(heard[i], 0) << "sample " << i;
+    EXPECT_TRUE(std::equal(heard.begin() + static_cast<std::ptrdiff_t>(sdlSilence), heard.end(), recorded.begin()));
 }
 
 } // namespace

@@ -25,7 +25,7 @@ Device* ChooseDevice()
         fprintf(stderr, "zelvo: ZELVO_DEVICE=%s ignored: a web page has the web device only\n", setting);
     return OpenWebDevice();
 #else
-    Device* const headless = &HeadlessDevice();
+    Device* const headless = &OpenHeadlessDevice();
     if (wanted == "headless") return headless;
     if (wanted.empty() || wanted == "sdl") {
         if (Device* sdl = OpenSdlDevice()) return sdl;

@@ -93,7 +93,7 @@ void ShutdownDevice();
 void UseDevice(Device* device);
 
 // The headless device (platform/headless): always there.
-Device& HeadlessDevice();
+Device& OpenHeadlessDevice();
 
 // The SDL device, or null when SDL cannot open a display here.
 Device* OpenSdlDevice();

@@ -11,7 +11,7 @@ namespace zelvo::platform {
 
 namespace {
 
-class Headless final : public Device {
+class HeadlessDevice final : public Device {
 public:
     const char* Name() const override { return "headless"; }
     bool DisplaySize(int*, int*) override { return false; }
@@ -45,16 +45,16 @@ private:
     AudioPullThread audio_;
 };
 
-Headless& TheHeadless()
+HeadlessDevice& TheHeadless()
 {
     // Never destroyed: the device is still needed by the exit handlers.
-    static Headless* const headless = new Headless;
+    static HeadlessDevice* const headless = new HeadlessDevice;
     return *headless;
 }
 
 } // namespace
 
-Device& HeadlessDevice()
+Device& OpenHeadlessDevice()
 {
     return TheHeadless();
 }

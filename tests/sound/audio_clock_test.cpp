@@ -35,7 +35,7 @@ DWORD WaitForPosition(LPDIRECTSOUNDBUFFER buffer, DWORD wanted)
 
 TEST(HeadlessAudioClock, APlayingBufferMovesExactlyAsFarAsTheTestClockIsStepped)
 {
-    zelvo::platform::UseDevice(&zelvo::platform::HeadlessDevice());
+    zelvo::platform::UseDevice(&zelvo::platform::OpenHeadlessDevice());
     zelvo::testing::UseTestClock(true);
     LPDIRECTSOUND directSound = nullptr;
     ASSERT_EQ(DirectSoundCreate(nullptr, &directSound, nullptr), DS_OK);

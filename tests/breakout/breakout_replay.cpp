@@ -12,6 +12,8 @@
 //   BREAKOUT_STOP=N       ends at frame N instead
 //   BREAKOUT_IMPORT=FILE  also reads the X screen under the window with ImageMagick's import
 //                         on the last frame (raw 8-bit RGB)
+//   BREAKOUT_AUDIO=FILE   the mixer is pulled by hand, 1/60 s of sound after each frame, and
+//                         the samples written to FILE (44100 Hz, 16-bit stereo, no header)
 //
 // A recording's lines: "FRAME tap VK" (the key pressed and released before the next frame),
 // "FRAME down VK", "FRAME up VK", "FRAME click X Y" (left button pressed and released),
@@ -40,6 +42,7 @@ struct Event {
 std::vector<Event> script;
 size_t nextEvent = 0;
 FILE* record = nullptr;
+FILE* audio = nullptr;
 int frame = 0, stopAt = -1;
 bool ending = false;
 
@@ -156,6 +159,8 @@ void Finish()
     }
     if (record) fclose(record);
     record = nullptr;
+    if (audio) fclose(audio);
+    audio = nullptr;
     fflush(stdout);
     Zelvo.Quit();
 }
@@ -182,6 +187,14 @@ void initialize()
         exit(2);
     }
     if (const char* stop = getenv("BREAKOUT_STOP")) stopAt = atoi(stop);
+    if (const char* path = getenv("BREAKOUT_AUDIO")) {
+        audio = fopen(path, "wb");
+        if (!audio) {
+            fprintf(stderr, "breakout_replay: cannot write %s\n", path);
+            exit(2);
+        }
+        zelvo::testing::PullAudioByHand(); // before the engine opens DirectSound
+    }
     BreakoutInitialize();
 }
 
@@ -191,5 +204,9 @@ void playFrame()
     if (record) Pilot();
     while (nextEvent < script.size() && script[nextEvent].frame <= frame) Post(script[nextEvent++]);
     BreakoutPlayFrame();
+    if (audio) {
+        const std::vector<int16_t> samples = zelvo::testing::PullAudio(zelvo::testing::MIXER_RATE / 60);
+        fwrite(samples.data(), sizeof samples[0], samples.size(), audio);
+    }
     if (ending || frame == stopAt) Finish();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,59 @@ TEST(BreakoutReplay, SavedHighScoreIsShownAndOnlyABetterScoreReplacesIt)
         EXPECT_NE(run.out.find(Shown(c.result)), std::string::npos) << run.out;
         EXPECT_EQ(ReadFile(folder + "/breakout.hi"), c.after);
     }
+}
+
+// The mixer's output of a replay, pulled 1/60 s after each frame: left and right samples.
+std::vector<int16_t> ReplayAudio(const std::string& script, int frames)
+{
+    const std::string folder = GameFolder();
+    WriteBytes(folder + "/script.rec", script);
+    const GameRun run = RunGame("breakout_replay", {"BREAKOUT_REPLAY=script.rec", "BREAKOUT_AUDIO=" + folder + "/audio.raw"}, folder);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::string bytes = ReadFile(folder + "/audio.raw");
+    EXPECT_EQ(bytes.size(), static_cast<size_t>(frames) * 735 * 4);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+TEST(BreakoutSound, TitleMusicLoopsInTheMiddle)
+{
+    // Five seconds on the title screen: nothing but the four-second tune (44096 samples at
+    // 11025 Hz, 176384 frames at the mixer's 44100 Hz), which starts over where it ended.
+    const std::vector<int16_t> audio = ReplayAudio("300 end\n", 300);
+    const size_t loop = 176384 * 2;
+    ASSERT_GT(audio.size(), loop + 44100);
+    int loud = 0;
+    size_t differing = 0, offCentre = 0;
+    for (size_t i = 0; i + 1 < audio.size(); i += 2) {
+        loud += audio[i] > 2000 || audio[i] < -2000;
+        offCentre += audio[i] != audio[i + 1];
+        if (i + loop < audio.size()) differing += audio[i] != audio[i + loop] || audio[i + 1] != audio[i + 1 + loop];
+    }
+    EXPECT_GT(loud, 22050); // a tenth of the time
+    EXPECT_EQ(offCentre, 0u);
+    EXPECT_EQ(differing, 0u);
+}
+
+TEST(BreakoutSound, EffectsArePannedToWhereTheBallIs)
+{
+    // The recorded game's sound: in some moments the left side is much the louder, in others
+    // the right (a bounce or a brick near a wall), while the tune is in the middle.
+    std::string script = ReadFile(ZELVO_SOURCE_DIR "/tests/breakout/play.rec");
+    const std::vector<int16_t> audio = ReplayAudio(script, 2429);
+    int leftMoments = 0, rightMoments = 0;
+    for (size_t start = 0; start + 2 * 735 <= audio.size(); start += 2 * 735) {
+        double left = 0, right = 0;
+        for (size_t i = start; i < start + 2 * 735; i += 2) {
+            left += std::abs(audio[i]);
+            right += std::abs(audio[i + 1]);
+        }
+        leftMoments += left > 2 * right && left > 735 * 500;
+        rightMoments += right > 2 * left && right > 735 * 500;
+    }
+    EXPECT_GT(leftMoments, 5);
+    EXPECT_GT(rightMoments, 5);
 }
 
 TEST(BreakoutSdl, RecordedGameInARealXServerShowsTheReferencePicture)

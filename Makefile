@@ -98,7 +98,8 @@ deps-windows:
 	@scripts/install-deps --test --windows
 
 # The Windows tests compare each program with its Linux build: only those programs are built here.
-WINDOWS_REFERENCE = pattern_game extras_game $(if $(wildcard demo/circles/CMakeLists.txt),circles)
+WINDOWS_REFERENCE = pattern_game extras_game $(if $(wildcard demo/circles/CMakeLists.txt),circles) \
+                    $(if $(wildcard demo/breakout/CMakeLists.txt),breakout)
 
 build-windows: deps-windows
 	cmake --preset windows >/dev/null

@@ -12,6 +12,11 @@ words to the screen unchanged, so a window's xwd holds exactly the words the eng
       the circles benchmark after its last frame: the picture no longer changes, the frame
       count's text covers every bright pixel of "Frame: 601" as the pattern game drew it at the
       same place on black (REFERENCE), the elapsed-time line is there, and sprites are on screen.
+  check_picture.py breakout TITLE.xwd LINUX_TITLE.rgb PAUSED.xwd
+      Breakout: its title screen's wall of bricks over the tiled floor (rows 56..167, where no
+      text is) word for word as the Linux build drew it (LINUX_TITLE: raw 8-bit RGB of its
+      screenshot), and after a game was started and paused, the pause panel: its box mostly
+      black, with the big yellow "PAUSED" in it.
 
 On a failure the pictures are written beside SHOT as PPM files (actual and expected).
 """
@@ -168,12 +173,48 @@ def check_circles(shot_path, later_path, reference_path):
     return failures
 
 
+BRICK_ROWS = (56, 168)        # Breakout's title screen: the wall over the floor, no text
+PAUSE_BOX = (160, 200, 480, 312)
+PAUSE_YELLOW = 0xFE8A         # SetTextRGB(255, 210, 80) on a 5-6-5 surface
+
+
+def check_breakout(title_path, linux_title_path, paused_path):
+    failures = []
+    title, paused = Picture(title_path), Picture(paused_path)
+    data = open(linux_title_path, 'rb').read()
+    width, height = 640, 480
+    if (title.width, title.height) != (width, height) or len(data) != width * height * 3:
+        return [f'pictures of {title.width}x{title.height} and {len(data)} bytes, not {width}x{height}']
+
+    def linux_at(x, y):
+        i = (y * width + x) * 3
+        return ((data[i] >> 3) << 11) | ((data[i + 1] >> 2) << 5) | (data[i + 2] >> 3)
+
+    top, bottom = BRICK_ROWS
+    differing = sum(1 for y in range(top, bottom) for x in range(width) if title.at(x, y) != linux_at(x, y))
+    if differing:
+        failures.append(f'{differing} pixels of the wall of bricks differ from the Linux build\'s')
+    left, top, right, bottom = PAUSE_BOX
+    box = [paused.at(x, y) for y in range(top, bottom) for x in range(left, right)]
+    black, yellow = box.count(0), box.count(PAUSE_YELLOW)
+    if black < len(box) * 3 // 4 or yellow < 1000:
+        failures.append(f'no pause panel: {black} black and {yellow} yellow pixels of {len(box)} in its box')
+    if failures:
+        base = title_path.rsplit('.', 1)[0]
+        write_ppm(base + '.actual.ppm', width, height, title.at)
+        write_ppm(base + '.linux.ppm', width, height, linux_at)
+        write_ppm(paused_path.rsplit('.', 1)[0] + '.actual.ppm', width, height, paused.at)
+    return failures
+
+
 def main():
     mode = sys.argv[1] if len(sys.argv) > 1 else ''
     if mode == 'pattern' and len(sys.argv) == 5:
         failures = check_pattern(*sys.argv[2:])
     elif mode == 'circles' and len(sys.argv) == 5:
         failures = check_circles(*sys.argv[2:])
+    elif mode == 'breakout' and len(sys.argv) == 5:
+        failures = check_breakout(*sys.argv[2:])
     else:
         raise SystemExit(__doc__)
     for failure in failures:

@@ -19,6 +19,11 @@
 #                   pixels, 30 frames a second held, a looping sound); the X window has its
 #                   title; keys tapped, buttons clicked and the wheel turned through the X
 #                   server arrive as KeyHit, MouseHit and MouseWheel counts
+#   breakout        the demo game (exits 77, skipped, while it is not built): its window titled
+#                   "Zelvo Breakout", its title screen's wall of bricks word for word as on
+#                   Linux, a game started with Enter, launched with a click and paused with P
+#                   through the X server (the pause panel on screen), ended with Esc three
+#                   times (exit code 0), debug.txt as on Linux
 #
 # Everything lives in the build folder: the prefix in WINDOWS_BUILD_DIR/wineprefix, the
 # session's ids in WINDOWS_BUILD_DIR/wine-session, each test's files (logs, screenshots) in
@@ -435,10 +440,63 @@ test_extras()
     done
 }
 
+test_breakout()
+{
+    if [ ! -f "$bin/breakout.exe" ]; then
+        echo "breakout.exe is not built (demo/breakout not there yet): skipped"
+        exit 77
+    fi
+    local work; work="$(fresh_folder breakout)"
+    local d16; d16="$(session_display 16)"
+    local asset
+    for asset in breakout.tif music.wav bounce.wav brick.wav lose.wav over.wav; do
+        cp "$bin/$asset" "$work/linux/" && cp "$bin/$asset" "$work/windows/"
+    done
+
+    # The title screen on Linux: its picture is the reference for the wall of bricks.
+    run_linux "$work/linux" breakout 1024x768x16 ZELVO_FRAMES=60 "ZELVO_SCREENSHOT=$work/linux/title.png"
+    expect_exit "Linux run" $? 0
+    convert "$work/linux/title.png" -depth 8 "rgb:$work/linux/title.rgb" || fail "the Linux title picture"
+
+    start_game "$work/windows" "$d16" "$bin/breakout.exe"
+    local id=""
+    if wait_until 60 has_window "$d16" breakout.exe 640x480; then
+        read -r id _ <<< "$(window "$d16" breakout.exe 640x480)"
+        if wait_until 10 bash -c "DISPLAY=$d16 xdotool search --name '^Zelvo Breakout\$' > /dev/null 2>&1"; then
+            note "an X window is titled \"Zelvo Breakout\""
+        else
+            fail "no X window titled \"Zelvo Breakout\""
+        fi
+        sleep 1
+        DISPLAY="$d16" xwd -id "$id" -silent > "$work/windows/title.xwd"
+        # A game as a user starts it: Enter, a click to launch the ball, P to pause; each
+        # press and release back to back, well inside one frame.
+        DISPLAY="$d16" xdotool windowfocus "$id" 2> /dev/null
+        sleep 0.3
+        DISPLAY="$d16" xdotool key Return
+        sleep 0.5
+        DISPLAY="$d16" xdotool mousemove --window "$id" 320 400 click 1
+        sleep 0.5
+        DISPLAY="$d16" xdotool key p
+        sleep 1
+        DISPLAY="$d16" xwd -id "$id" -silent > "$work/windows/paused.xwd"
+        python3 "$here/check_picture.py" breakout "$work/windows/title.xwd" "$work/linux/title.rgb" \
+            "$work/windows/paused.xwd" || fail "the pictures on screen"
+        # Esc gives the game up, Esc again goes back to the title, and Esc there quits.
+        DISPLAY="$d16" xdotool key --delay 300 Escape Escape Escape
+    else
+        fail "the Breakout window did not come up within a minute"
+        show_tail "$work/windows/err.txt" "$work/windows/debug.txt"
+    fi
+    wait_game 30
+    expect_exit "Windows run" "$game_rc" 0
+    compare_logs "$work/linux/debug.txt" "$work/windows/debug.txt"
+}
+
 case "$command" in
     session-start) session_start || exit 1; exit 0 ;;
     session-end) session_end; exit 0 ;;
-    full-start | depth-24 | circles | extras)
+    full-start | depth-24 | circles | extras | breakout)
         [ -s "$state/display16" ] || { echo "no Wine session (session-start did not run)"; exit 1; }
         trap end_game EXIT
         "test_${command//-/_}"

@@ -85,3 +85,10 @@ function(zelvo_web_pages_of_demos)
     "<!doctype html>\n<meta charset=\"utf-8\">\n<title>Zelvo games</title>\n<h1>Zelvo games</h1>\n<ul>\n${index}</ul>\n")
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zelvo_web_pages_of_demos)
+
+# The web tests' pages and the wasm tests under node (ctest --preset web).
+option(ZELVO_WEB_TESTS "Build the web tests' pages and the wasm tests" ${PROJECT_IS_TOP_LEVEL})
+if(ZELVO_WEB_TESTS)
+  enable_testing()
+  add_subdirectory(${ZELVO_ROOT}/tests/web ${CMAKE_BINARY_DIR}/tests/web)
+endif()

@@ -19,11 +19,14 @@ Device* ChooseDevice()
     const char* setting = getenv("ZELVO_DEVICE");
     const std::string wanted = setting ? setting : "";
 #ifdef __EMSCRIPTEN__
-    // In a web page the page is the display (and there are no threads for the headless
-    // device's audio).
+    // In a web page the page is the display. Without a page (a wasm test program under node)
+    // the headless device serves, with no sound: a module without threads cannot pull the mixer.
+    Device* const headless = &HeadlessDevice();
+    if (wanted == "headless") return headless;
     if (!wanted.empty() && wanted != "web")
-        fprintf(stderr, "zelvo: ZELVO_DEVICE=%s ignored: a web page has the web device only\n", setting);
-    return OpenWebDevice();
+        fprintf(stderr, "zelvo: ZELVO_DEVICE=%s is not a device (web or headless)\n", setting);
+    if (Device* web = OpenWebDevice()) return web;
+    return headless;
 #else
     Device* const headless = &OpenHeadlessDevice();
     if (wanted == "headless") return headless;

@@ -98,7 +98,8 @@ Device& OpenHeadlessDevice();
 // The SDL device, or null when SDL cannot open a display here.
 Device* OpenSdlDevice();
 
-// The web device (platform/web): the page's canvas, input, Web Audio and dialogs.
+// The web device (platform/web): the page's canvas, input, Web Audio and dialogs; null
+// without a page (a module run under node).
 Device* OpenWebDevice();
 
 } // namespace zelvo::platform

@@ -263,8 +263,11 @@ private:
 
 } // namespace
 
+EM_JS(int, zelvo_web_page_there, (), { return typeof Module.zelvo === "object" ? 1 : 0; });
+
 Device* OpenWebDevice()
 {
+    if (!zelvo_web_page_there()) return nullptr;
     // Never destroyed: the device is still needed by the exit handlers.
     static WebDevice* const device = new WebDevice;
     return device;

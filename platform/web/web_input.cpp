@@ -2,6 +2,9 @@
 
 #include <platform/desktop.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace zelvo::platform {
@@ -142,14 +145,14 @@ void PostWebEvent(const WebEvent& event, HWND window)
         return;
     }
     case WebEvent::WHEEL: {
-#ifdef WM_MOUSEWHEEL
-        // The wheel's position is on the screen, as the platform gives it.
+        // WHEEL_DELTA a notch, positive away from the user, held to the 16 bits of wParam; the
+        // pointer's place in screen coordinates, as the platform gives it with this message.
+        const int delta = std::clamp(event.wheelDelta, -SHRT_MAX, static_cast<int>(SHRT_MAX));
+        if (delta == 0) return;
         POINT at = {event.x, event.y};
         ClientToScreen(window, &at);
-        const WPARAM wParam = static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(static_cast<WORD>(MouseKeys(event)),
-                                                                               static_cast<WORD>(static_cast<short>(event.wheelDelta)))));
-        PostMessageA(window, WM_MOUSEWHEEL, wParam, ClientPoint(at.x, at.y));
-#endif
+        const WPARAM wParam = MAKEWPARAM(MouseKeys(event), static_cast<WORD>(static_cast<int16_t>(delta)));
+        PostMessageA(window, WM_MOUSEWHEEL, wParam, MAKELPARAM(at.x, at.y));
         return;
     }
     case WebEvent::BLUR:

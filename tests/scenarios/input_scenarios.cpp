@@ -8,6 +8,7 @@
 //   output:
 //     key 48 down / key 48 up      (virtual-key code in hex)
 //     button 1 at 40 30            (GetMouseButton changed; 0 when released)
+//     wheel 2                      (whole notches turned, away from the user positive)
 //     active 0
 //     text "Hello<13>"             (at the end; bytes outside 32..126 as <N>)
 // - "startup_typing": characters reach the window procedure while the display stage starts and
@@ -82,6 +83,7 @@ void Record()
         buttonBefore = Zelvo.GetMouseButton();
         printf("button %d at %d %d\n", buttonBefore, Zelvo.GetMouseX(), Zelvo.GetMouseY());
     }
+    if (const int32_t notches = Zelvo.MouseWheel()) printf("wheel %d\n", static_cast<int>(notches));
     if (Zelvo.active != activeBefore) {
         activeBefore = Zelvo.active;
         printf("active %d\n", activeBefore);

@@ -13,9 +13,9 @@
 // puts it on the canvas as it is.
 //
 // Sound: the mixer is pulled on the main thread, once a loop turn, to keep about a tenth of a
-// second queued in the page's AudioWorklet. Until the page may play sound (browsers wait for
-// the user's first key or click) the mixer is pulled in real time and nothing is heard, as on
-// the headless device.
+// second queued in the page's AudioWorklet. While the worklet is being set up the mixer waits;
+// while the page may not play sound (browsers wait for the user's first key or click) the
+// mixer is pulled in real time and nothing is heard, as on the headless device.
 //
 // What it leaves out: windows other than the main one are not shown; full screen shows the
 // picture on the same canvas at the mode's size (the page cannot take the screen without the
@@ -68,7 +68,11 @@ EM_JS(void, zelvo_web_put_picture, (const void* rgba, int width, int height), {
 
 EM_JS(void, zelvo_web_open_audio, (int rate), { Module.zelvo.openAudio(rate); });
 EM_JS(void, zelvo_web_close_audio, (), { Module.zelvo.closeAudio(); });
-EM_JS(int, zelvo_web_audio_running, (), { return Module.zelvo.audioRunning() ? 1 : 0; });
+// 2: the page plays sound; 1: its player is still being set up; 0: it cannot play now.
+EM_JS(int, zelvo_web_audio_state, (), {
+    const z = Module.zelvo;
+    return z.audioRunning() ? 2 : z.audioStarting ? 1 : 0;
+});
 EM_JS(double, zelvo_web_audio_played, (), { return Module.zelvo.audioFramesPlayed; });
 EM_JS(void, zelvo_web_audio_send, (const int16_t* samples, int count), {
     Module.zelvo.audio.node.port.postMessage(HEAP16.slice(samples >> 1, (samples >> 1) + count));
@@ -217,7 +221,15 @@ private:
     {
         if (!audioOpen_) return;
         int16_t block[AUDIO_DEVICE_FRAMES * AUDIO_CHANNELS];
-        if (zelvo_web_audio_running()) {
+        const int state = zelvo_web_audio_state();
+        if (state == 1) {
+            // The player is moments away: the mixer waits for it, so the first sounds are
+            // heard late rather than lost.
+            clockStart_ = Clock::now();
+            clockMixed_ = 0;
+            return;
+        }
+        if (state == 2) {
             const int64_t played = static_cast<int64_t>(zelvo_web_audio_played());
             if (!feeding_) {
                 feeding_ = true;

@@ -1,0 +1,125 @@
+// What a page shows and plays, beside the Linux build of the same source run headless: the
+// test game's last frame pixel for pixel (its pattern, its text through FreeType), the circles
+// benchmark's last frame (its sprites through the blitters' SSE2 bodies on wasm SIMD), and
+// the samples the page's AudioWorklet played against what the Linux mixer produced.
+import assert from 'node:assert/strict';
+import {spawn, spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {after, before, test} from 'node:test';
+
+import {canvasPixels, exitCode, launchBrowser, linuxBinDir, openGame, pagesDir, serve} from './pages.mjs';
+
+let server, browser;
+before(async () => {
+  server = await serve(pagesDir);
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+// Runs a Linux program headless in a scratch folder until it ends; with `holdMs`, the test
+// game waits that long before it quits (PATTERN_GAME_HOLD), so a sound plays to its end.
+async function runLinux(program, env, {files = [], holdMs = 0} = {}) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvo-linux-'));
+  for (const file of files) fs.copyFileSync(file, path.join(dir, path.basename(file)));
+  const hold = path.join(dir, 'go');
+  const child = spawn(path.join(linuxBinDir, program), [], {
+    cwd: dir,
+    env: {...process.env, ZELVO_DEVICE: 'headless', DISPLAY: '', WAYLAND_DISPLAY: '', ...env,
+          ...(holdMs ? {PATTERN_GAME_HOLD: hold} : {})},
+  });
+  let stderr = '';
+  child.stderr.on('data', data => { stderr += data; });
+  if (holdMs) setTimeout(() => fs.writeFileSync(hold, ''), holdMs);
+  const status = await new Promise(resolve => child.on('exit', code => resolve(code)));
+  return {status, stderr, dir};
+}
+
+// A PNG file's pixels as RGB bytes (ImageMagick).
+function pngRgb(file) {
+  const size = spawnSync('identify', ['-format', '%w %h', file], {encoding: 'utf8'});
+  const [width, height] = size.stdout.trim().split(' ').map(Number);
+  const rgb = spawnSync('convert', [file, '-depth', '8', 'rgb:-'], {maxBuffer: 64 << 20});
+  assert.equal(rgb.status, 0, String(rgb.stderr));
+  return {width, height, rgb: rgb.stdout};
+}
+
+// The places where the canvas differs from `linux` ([x, y] list), outside the rows `skip`.
+function differences(canvas, linux, skip = () => false) {
+  assert.deepEqual([canvas.width, canvas.height], [linux.width, linux.height]);
+  const found = [];
+  for (let y = 0; y < canvas.height; ++y) {
+    if (skip(y)) continue;
+    for (let x = 0; x < canvas.width; ++x) {
+      const i = y * canvas.width + x;
+      const c = canvas.data.subarray(4 * i, 4 * i + 4), l = linux.rgb.subarray(3 * i, 3 * i + 3);
+      if (c[0] !== l[0] || c[1] !== l[1] || c[2] !== l[2] || c[3] !== 255) found.push([x, y]);
+    }
+  }
+  return found;
+}
+
+test('the test game\'s last frame is pixel for pixel the Linux headless build\'s screenshot', async () => {
+  const linux = await runLinux('pattern_game', {ZELVO_SCREENSHOT: 'shot.png'});
+  assert.equal(linux.status, 0, linux.stderr);
+  const {page, lines} = await openGame(browser, server, 'pattern_game');
+  assert.equal(await exitCode(page), 0, lines.join('\n'));
+  const canvas = await canvasPixels(page);
+  assert.deepEqual(differences(canvas, pngRgb(path.join(linux.dir, 'shot.png'))).slice(0, 10), []);
+  // The page's own files, as the Linux build's: the saved TIFF read back the same.
+  const gameTxt = await page.evaluate(() => new TextDecoder().decode(FS.readFile('/game.txt')));
+  assert.equal(gameTxt, fs.readFileSync(path.join(linux.dir, 'game.txt'), 'utf8'));
+  await page.close();
+});
+
+test('circles\' last frame is the Linux one\'s, but for the elapsed time\'s line', async () => {
+  const sprite = path.join(linuxBinDir, 'circle.tif');
+  const linux = await runLinux('circles', {ZELVO_FRAMES: '700', ZELVO_SCREENSHOT: 'shot.png'}, {files: [sprite]});
+  assert.equal(linux.status, 0, linux.stderr);
+  const {page, lines} = await openGame(browser, server, 'circles', {ZELVO_FRAMES: '700'});
+  assert.equal(await exitCode(page), 0, lines.join('\n'));
+  const canvas = await canvasPixels(page);
+  // "Elapsed Time: N.NNN secs" in its cell at (10, 40): the one thing that differs by nature.
+  const found = differences(canvas, pngRgb(path.join(linux.dir, 'shot.png')), y => y >= 40 && y < 56);
+  assert.deepEqual(found.slice(0, 10), []);
+  await page.close();
+});
+
+// The 16-bit stereo samples of a WAV file's data chunk.
+function wavSamples(file) {
+  const bytes = fs.readFileSync(file);
+  for (let at = 12; at + 8 <= bytes.length;) {
+    const id = bytes.toString('latin1', at, at + 4), size = bytes.readUInt32LE(at + 4);
+    if (id === 'data') return new Int16Array(bytes.buffer.slice(bytes.byteOffset + at + 8, bytes.byteOffset + at + 8 + size));
+    at += 8 + size + (size & 1);
+  }
+  throw new Error(`${file} has no data chunk`);
+}
+
+// The samples from the first to the last one that is not silence.
+function sound(samples) {
+  let first = 0, last = samples.length;
+  while (first < last && samples[first] === 0) ++first;
+  while (last > first && samples[last - 1] === 0) --last;
+  return Array.from(samples.subarray(first & ~1, last + (last & 1)));
+}
+
+test('the samples the page played are the Linux mixer\'s for the same sound', async () => {
+  const linux = await runLinux('pattern_game', {ZELVO_AUDIO_OUT: 'out.wav'}, {holdMs: 1000});
+  assert.equal(linux.status, 0, linux.stderr);
+  const expected = sound(wavSamples(path.join(linux.dir, 'out.wav')));
+  assert.ok(expected.length > 1000, `the Linux run's sound is ${expected.length} samples`);
+
+  const {page, lines} = await openGame(browser, server, 'pattern_game', {ZELVO_AUDIO_ECHO: '1', PATTERN_GAME_FRAMES: '60'});
+  assert.equal(await exitCode(page), 0, lines.join('\n'));
+  const heard = sound(await page.evaluate(() => window.zelvo.capturedSamples()).then(s => Int16Array.from(Object.values(s))));
+  assert.equal(heard.length, expected.length);
+  assert.deepEqual(heard, expected);
+  await page.close();
+});

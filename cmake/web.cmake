@@ -86,9 +86,6 @@ function(zelvo_web_pages_of_demos)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zelvo_web_pages_of_demos)
 
-# The web tests' pages and the wasm tests under node (ctest --preset web).
+# The web tests' pages and the wasm tests under node (ctest --preset web): tests/web, added by
+# the top-level CMakeLists.txt after the games.
 option(ZELVO_WEB_TESTS "Build the web tests' pages and the wasm tests" ${PROJECT_IS_TOP_LEVEL})
-if(ZELVO_WEB_TESTS)
-  enable_testing()
-  add_subdirectory(${ZELVO_ROOT}/tests/web ${CMAKE_BINARY_DIR}/tests/web)
-endif()

@@ -1,7 +1,7 @@
 // What a page shows and plays, beside the Linux build of the same source run headless: the
 // test game's last frame pixel for pixel (its pattern, its text through FreeType), the circles
-// benchmark's last frame (its sprites through the blitters' SSE2 bodies on wasm SIMD), and
-// the samples the page's AudioWorklet played against what the Linux mixer produced.
+// frame's (100 masked sprites through the blitters' SSE2 bodies on wasm SIMD), and the samples
+// the page's AudioWorklet played against what the Linux mixer produced.
 import assert from 'node:assert/strict';
 import {spawn, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -50,12 +50,11 @@ function pngRgb(file) {
   return {width, height, rgb: rgb.stdout};
 }
 
-// The places where the canvas differs from `linux` ([x, y] list), outside the rows `skip`.
-function differences(canvas, linux, skip = () => false) {
+// The places where the canvas differs from `linux` ([x, y] list).
+function differences(canvas, linux) {
   assert.deepEqual([canvas.width, canvas.height], [linux.width, linux.height]);
   const found = [];
   for (let y = 0; y < canvas.height; ++y) {
-    if (skip(y)) continue;
     for (let x = 0; x < canvas.width; ++x) {
       const i = y * canvas.width + x;
       const c = canvas.data.subarray(4 * i, 4 * i + 4), l = linux.rgb.subarray(3 * i, 3 * i + 3);
@@ -78,16 +77,15 @@ test('the test game\'s last frame is pixel for pixel the Linux headless build\'s
   await page.close();
 });
 
-test('circles\' last frame is the Linux one\'s, but for the elapsed time\'s line', async () => {
+test('the circles frame\'s last picture is pixel for pixel the Linux one\'s (the blitters on wasm SIMD)', async () => {
   const sprite = path.join(linuxBinDir, 'circle.tif');
-  const linux = await runLinux('circles', {ZELVO_FRAMES: '700', ZELVO_SCREENSHOT: 'shot.png'}, {files: [sprite]});
+  const settings = {CIRCLES_FRAMES: '120', ZELVO_YIELD: 'now'};
+  const linux = await runLinux('circles_frame', {...settings, ZELVO_SCREENSHOT: 'shot.png'}, {files: [sprite]});
   assert.equal(linux.status, 0, linux.stderr);
-  const {page, lines} = await openGame(browser, server, 'circles', {ZELVO_FRAMES: '700'});
+  const {page, lines} = await openGame(browser, server, 'circles_frame', settings);
   assert.equal(await exitCode(page), 0, lines.join('\n'));
   const canvas = await canvasPixels(page);
-  // "Elapsed Time: N.NNN secs" in its cell at (10, 40): the one thing that differs by nature.
-  const found = differences(canvas, pngRgb(path.join(linux.dir, 'shot.png')), y => y >= 40 && y < 56);
-  assert.deepEqual(found.slice(0, 10), []);
+  assert.deepEqual(differences(canvas, pngRgb(path.join(linux.dir, 'shot.png'))).slice(0, 10), []);
   await page.close();
 });
 

@@ -13,15 +13,26 @@ const types = {
 // Serves `root` on 127.0.0.1 at `port` (0: a free one); resolves to {url, close}.
 export function serve(root, port = 0) {
   const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    let name;
+    try {
+      name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    } catch (error) {
+      response.writeHead(400);
+      response.end('bad request');
+      return;
+    }
     const file = path.join(root, path.normalize(name === '/' ? '/index.html' : name));
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404);
       response.end('not found');
       return;
     }
+    // Isolated from other origins, a page's clock counts in microseconds (otherwise in tenths
+    // of a millisecond), which the frame timings need.
     response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                             'Cache-Control': 'no-store'});
+                             'Cache-Control': 'no-store',
+                             'Cross-Origin-Opener-Policy': 'same-origin',
+                             'Cross-Origin-Embedder-Policy': 'require-corp'});
     fs.createReadStream(file).pipe(response);
   });
   return new Promise((resolve, reject) => {

@@ -15,6 +15,7 @@
 # make run-web   serves build/web/ on 127.0.0.1 (WEB_PORT, 8080) and prints the address
 # make test-web  the wasm unit tests under node, then the pages in headless Chromium beside
 #                the Linux build of the same games
+# make bench-web the circles frame natively and in headless Chromium, side by side
 #
 # Each command installs only what it needs (scripts/install-deps). Warnings are errors in the
 # sanitizer, fuzz and Windows builds; the default build that make run uses keeps them warnings
@@ -27,7 +28,7 @@ DEFAULT_CONFIGURE = cmake --preset default -DZELVO_WERROR=$(ZELVO_WERROR)
 
 .PHONY: run play test test-shuffled bench fuzz deps deps-test deps-bench deps-fuzz build build-asan \
         build-tsan test-windows deps-windows build-windows clean \
-        deps-web web run-web test-web
+        deps-web web run-web test-web bench-web
 
 deps:
 	@scripts/install-deps
@@ -130,6 +131,9 @@ run-web: web
 test-web: web build
 	$(WEB_ENV) ctest --preset web
 	cd tests/web && node --test --test-concurrency=1
+
+bench-web: web build
+	node tests/web/bench.mjs
 
 clean:
 	rm -rf build

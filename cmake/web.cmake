@@ -7,6 +7,8 @@
 add_compile_options(-msimd128 -msse2 -mbulk-memory)
 
 add_subdirectory(${ZELVO_ROOT}/third_party ${CMAKE_BINARY_DIR}/third_party)
+# The TIFF reader's Deflate decoder takes this zlib (cmake/zlib.cmake).
+set(ZELVO_ZLIB_TARGET zelvo_zlib)
 
 # The font the Linux build finds through fontconfig ("DejaVu Sans:style=Bold"), preloaded into
 # every page at this path.

@@ -15,7 +15,8 @@
 // Sound: the mixer is pulled on the main thread, once a loop turn, to keep about a tenth of a
 // second queued in the page's AudioWorklet. While the worklet is being set up the mixer waits;
 // while the page may not play sound (browsers wait for the user's first key or click) the
-// mixer is pulled in real time and nothing is heard, as on the headless device.
+// mixer is pulled in real time and nothing is heard, as on the headless device. What is mixed
+// is teed into ZELVO_AUDIO_OUT's file, in the module's file system.
 //
 // What it leaves out: windows other than the main one are not shown; full screen shows the
 // picture on the same canvas at the mode's size (the page cannot take the screen without the
@@ -92,18 +93,22 @@ int ScaleSetting()
 inline uint32_t Widen5(uint32_t v) { return (v << 3) | (v >> 2); }
 inline uint32_t Widen6(uint32_t v) { return (v << 2) | (v >> 4); }
 
-void ToRgba(const Picture& picture, uint32_t* out)
+// The picture's size and rows are read once: stores through `out` could otherwise be taken to
+// change them, and the compiler would neither keep them in registers nor vectorise the rows.
+void ToRgba(const Picture& picture, uint32_t* __restrict out)
 {
-    for (int y = 0; y < picture.height; ++y) {
-        const uint16_t* row = reinterpret_cast<const uint16_t*>(picture.pixels + static_cast<size_t>(y) * picture.pitchBytes);
-        uint32_t* to = out + static_cast<size_t>(y) * picture.width;
+    const int width = picture.width, height = picture.height, pitch = picture.pitchBytes;
+    const uint8_t* const pixels = picture.pixels;
+    for (int y = 0; y < height; ++y) {
+        const uint16_t* __restrict row = reinterpret_cast<const uint16_t*>(pixels + static_cast<size_t>(y) * pitch);
+        uint32_t* __restrict to = out + static_cast<size_t>(y) * width;
         if (picture.rgb555) {
-            for (int x = 0; x < picture.width; ++x) {
+            for (int x = 0; x < width; ++x) {
                 const uint32_t p = row[x];
                 to[x] = Widen5((p >> 10) & 31) | Widen5((p >> 5) & 31) << 8 | Widen5(p & 31) << 16 | 0xFF000000u;
             }
         } else {
-            for (int x = 0; x < picture.width; ++x) {
+            for (int x = 0; x < width; ++x) {
                 const uint32_t p = row[x];
                 to[x] = Widen5(p >> 11) | Widen6((p >> 5) & 63) << 8 | Widen5(p & 31) << 16 | 0xFF000000u;
             }
@@ -196,9 +201,9 @@ public:
     {
         if (audioOpen_ || TheMixer().ByHand()) return;
         audioOpen_ = true;
-        capture_.Open();
         clockStart_ = Clock::now();
         clockMixed_ = 0;
+        capture_.Open();
         zelvo_web_open_audio(AUDIO_RATE);
     }
 
@@ -237,7 +242,8 @@ private:
             }
             while (sent_ - played < QUEUED_FRAMES) {
                 const int frames = static_cast<int>(std::min<int64_t>(QUEUED_FRAMES - (sent_ - played), AUDIO_DEVICE_FRAMES));
-                if (TheMixer().MixForDevice(block, frames)) capture_.Write(block, frames);
+                TheMixer().MixForDevice(block, frames);
+                capture_.Write(block, frames);
                 zelvo_web_audio_send(block, frames * AUDIO_CHANNELS);
                 sent_ += frames;
             }
@@ -253,7 +259,8 @@ private:
         const int64_t due = elapsed * AUDIO_RATE / 1000000;
         while (clockMixed_ < due) {
             const int frames = static_cast<int>(std::min<int64_t>(due - clockMixed_, AUDIO_DEVICE_FRAMES));
-            if (TheMixer().MixForDevice(block, frames)) capture_.Write(block, frames);
+            TheMixer().MixForDevice(block, frames);
+            capture_.Write(block, frames);
             clockMixed_ += frames;
         }
     }
@@ -265,8 +272,8 @@ private:
     int height_ = 0;
     std::vector<uint32_t> rgba_;
 
+    AudioCapture capture_; // ZELVO_AUDIO_OUT: a file in the module's file system
     bool audioOpen_ = false;
-    AudioCapture capture_; // ZELVO_AUDIO_OUT, on the main thread here
     bool feeding_ = false;
     int64_t sent_ = 0;
     Clock::time_point clockStart_;

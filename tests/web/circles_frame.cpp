@@ -6,7 +6,8 @@
 //   circles frame: mean 123.4 us, median 120.0 us, best 100.0 us over 600 frames
 //   loop turn: median 150.0 us
 // where a frame is the drawing and the presentation, and a loop turn is from one frame's start
-// to the next one's (the frame, the message loop, and in a page the browser's turn).
+// to the next one's (the frame, the message loop, and in a page the browser's turn). With
+// CIRCLES_PRESENT=0 the frames are drawn and never presented: the drawing alone is timed.
 #include "../../demo/circles/circle_list.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ using Clock = std::chrono::steady_clock;
 
 int frames = 0;
 int frameLimit = FRAME_LIMIT;
+bool present = true;
 std::vector<double> frameMicros;
 std::vector<double> turnMicros;
 Clock::time_point lastStart;
@@ -42,6 +44,7 @@ double Micros(Clock::duration d)
 void initialize()
 {
     if (const char* limit = getenv("CIRCLES_FRAMES")) frameLimit = std::max(1, atoi(limit));
+    if (const char* setting = getenv("CIRCLES_PRESENT")) present = atoi(setting) != 0;
     if (!Zelvo.Initialize(false, VIEW_WIDTH, VIEW_HEIGHT)) return;
     circles.Setup(0); // the sprite
     SeedRandom(20261222);
@@ -65,7 +68,7 @@ void playFrame()
         Zelvo.ViewUnlock();
     }
     circles.Move();
-    Zelvo.ViewUpdate();
+    if (present) Zelvo.ViewUpdate();
     frameMicros.push_back(Micros(Clock::now() - start));
     if (++frames < frameLimit) return;
     double total = 0;

@@ -2,6 +2,7 @@
 // its debug.txt, and a start that fails.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 
@@ -20,7 +21,7 @@ after(async () => {
   await server?.close();
 });
 
-test('circles reaches "Frame: 601" with its elapsed time; debug.txt as on Linux', async () => {
+test('circles reaches "Frame: 601" with its elapsed time; debug.txt as on Linux, and downloadable', async () => {
   const {page, lines} = await openGame(browser, server, 'circles', {ZELVO_FRAMES: '700'});
   assert.equal(await exitCode(page), 0);
   assert.ok(lines.includes('zelvo: the last frame showed "Frame: 601" at (10, 10)'), lines.join('\n'));
@@ -30,6 +31,14 @@ test('circles reaches "Frame: 601" with its elapsed time; debug.txt as on Linux'
   assert.equal(linux.status, 0, linux.stderr);
   const expected = fs.readFileSync(path.join(linux.dir, 'debug.txt'), 'latin1');
   assert.deepEqual((await debugText(page)).split('\n'), expected.split('\n'));
+  // The page's link downloads the same file.
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvo-downloads-'));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+  await page.click('#debug-link');
+  const downloaded = path.join(downloads, 'debug.txt');
+  for (let i = 0; i < 100 && !fs.existsSync(downloaded); ++i) await new Promise(resolve => setTimeout(resolve, 50));
+  assert.equal(fs.readFileSync(downloaded, 'latin1'), expected);
   await page.close();
 });
 

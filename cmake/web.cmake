@@ -23,10 +23,11 @@ file(GLOB ZELVO_PLATFORM_SOURCES CONFIGURE_DEPENDS
 # No libpng here: platform/web has its own ZELVO_SCREENSHOT answer.
 list(REMOVE_ITEM ZELVO_PLATFORM_SOURCES ${ZELVO_ROOT}/platform/main.cpp ${ZELVO_ROOT}/platform/screenshot.cpp)
 add_library(zelvo_platform STATIC ${ZELVO_PLATFORM_SOURCES})
+add_library(zelvo::platform ALIAS zelvo_platform)
 target_include_directories(zelvo_platform PUBLIC ${ZELVO_ROOT}/platform/include PRIVATE ${ZELVO_ROOT})
 target_compile_definitions(zelvo_platform PRIVATE ZELVO_WEB_FONT_FILE="${ZELVO_WEB_FONT_FILE}")
 target_link_libraries(zelvo_platform PRIVATE zelvo_warnings zelvo_freetype)
-set_target_properties(zelvo_platform PROPERTIES CXX_STANDARD 17)
+target_compile_features(zelvo_platform PUBLIC cxx_std_17)
 
 # What every page links with: the yield of PeekMessageA to the browser (ASYNCIFY), a growing
 # heap, the exit handlers run at the end (debug.txt closed, the exit code reported), the file

@@ -20,7 +20,10 @@ constexpr int MAX_WIDTH = 12;
 
 LzwDecoder::LzwDecoder()
 {
-    for (int i = 0; i < 256; ++i) table_[i] = {0, 1, static_cast<uint8_t>(i), static_cast<uint8_t>(i)};
+    for (int i = 0; i < 256; ++i) {
+        table_[i] = {0, 1, static_cast<uint8_t>(i), static_cast<uint8_t>(i)};
+        strings_[i][0] = static_cast<uint8_t>(i);
+    }
 }
 
 bool LzwDecoder::OldStyle(const uint8_t* data, size_t size)
@@ -100,17 +103,24 @@ size_t LzwDecoder::Read(uint8_t* out, size_t count)
         // it fits, else into the pending bytes that the next Read hands out first.
         const size_t length = table_[stringCode].length + (repeatFirst ? 1 : 0);
         uint8_t* to = length <= count - given ? out + given : pending_;
-        if (stringCode < 256) {
-            to[0] = static_cast<uint8_t>(stringCode);
-        } else {
-            size_t at = table_[stringCode].length;
-            for (int c = stringCode; at > 0; c = table_[c].prefix) to[--at] = table_[c].suffix;
+        // A long string's last bytes come from the chain, the rest (or a short one whole)
+        // from its kept copy.
+        int c = stringCode;
+        while (table_[c].length > SHORT_STRING) {
+            to[table_[c].length - 1] = table_[c].suffix;
+            c = table_[c].prefix;
         }
+        memcpy(to, strings_[c], table_[c].length);
         if (repeatFirst) to[length - 1] = table_[stringCode].first;
 
         if (previous_ >= 0 && nextCode_ < TABLE_SIZE) {
             const Code& before = table_[previous_];
-            table_[nextCode_] = {static_cast<uint16_t>(previous_), static_cast<uint16_t>(before.length + 1), to[0], before.first};
+            const uint16_t newLength = static_cast<uint16_t>(before.length + 1);
+            table_[nextCode_] = {static_cast<uint16_t>(previous_), newLength, to[0], before.first};
+            if (newLength <= SHORT_STRING) {
+                memcpy(strings_[nextCode_], strings_[previous_], before.length);
+                strings_[nextCode_][before.length] = to[0];
+            }
             ++nextCode_;
             // The writer widens its codes one code before the table needs it.
             if (nextCode_ + 1 >= (1 << width_) && width_ < MAX_WIDTH) ++width_;

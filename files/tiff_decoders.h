@@ -51,6 +51,9 @@ private:
         uint8_t first; // the string's first byte
     };
     Code table_[TABLE_SIZE];
+    // The strings of up to SHORT_STRING bytes, whole, so that most codes are one copy.
+    static constexpr int SHORT_STRING = 32;
+    uint8_t strings_[TABLE_SIZE][SHORT_STRING];
     // The part of the last code's string not yet handed out.
     uint8_t pending_[TABLE_SIZE];
     size_t pendingAt_ = 0;

@@ -21,7 +21,7 @@ Device* ChooseDevice()
 #ifdef __EMSCRIPTEN__
     // In a web page the page is the display. Without a page (a wasm test program under node)
     // the headless device serves, with no sound: a module without threads cannot pull the mixer.
-    Device* const headless = &HeadlessDevice();
+    Device* const headless = &OpenHeadlessDevice();
     if (wanted == "headless") return headless;
     if (!wanted.empty() && wanted != "web")
         fprintf(stderr, "zelvo: ZELVO_DEVICE=%s is not a device (web or headless)\n", setting);

@@ -3,13 +3,13 @@
 // frame's (100 masked sprites through the blitters' SSE2 bodies on wasm SIMD), and the samples
 // the page's AudioWorklet played against what the Linux mixer produced.
 import assert from 'node:assert/strict';
-import {spawn, spawnSync} from 'node:child_process';
+import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {canvasPixels, exitCode, launchBrowser, linuxBinDir, openGame, pagesDir, serve} from './pages.mjs';
+import {canvasPixels, exitCode, launchBrowser, linuxBinDir, openGame, pagesDir, pngRgb, serve} from './pages.mjs';
 
 let server, browser;
 before(async () => {
@@ -39,15 +39,6 @@ async function runLinux(program, env, {files = [], holdMs = 0} = {}) {
   if (holdMs) setTimeout(() => fs.writeFileSync(hold, ''), holdMs);
   const status = await new Promise(resolve => child.on('exit', code => resolve(code)));
   return {status, stderr, dir};
-}
-
-// A PNG file's pixels as RGB bytes (ImageMagick).
-function pngRgb(file) {
-  const size = spawnSync('identify', ['-format', '%w %h', file], {encoding: 'utf8'});
-  const [width, height] = size.stdout.trim().split(' ').map(Number);
-  const rgb = spawnSync('convert', [file, '-depth', '8', 'rgb:-'], {maxBuffer: 64 << 20});
-  assert.equal(rgb.status, 0, String(rgb.stderr));
-  return {width, height, rgb: rgb.stdout};
 }
 
 // The places where the canvas differs from `linux` ([x, y] list).

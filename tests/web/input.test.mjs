@@ -49,12 +49,12 @@ for (const scale of [1, 2]) {
     // The last page pixel of a view pixel, as the Linux test puts its pointer there.
     const at = (x, y) => [box.left + x * scale + scale - 1 + 0.5, box.top + y * scale + scale - 1 + 0.5];
     const k = page.keyboard, m = page.mouse;
-    const press = async (key, hold = 60) => { await k.down(key); await sleep(hold); await k.up(key); await sleep(200); };
+    const press = async (key, hold = 120) => { await k.down(key); await sleep(hold); await k.up(key); await sleep(200); };
 
     await m.move(...at(5, 5));
     await sleep(200);
     // Shift held around the H and let go of first, as xdotool types it.
-    await k.down('Shift'); await k.down('KeyH'); await sleep(60); await k.up('Shift'); await k.up('KeyH'); await sleep(200);
+    await k.down('Shift'); await k.down('KeyH'); await sleep(120); await k.up('Shift'); await k.up('KeyH'); await sleep(200);
     for (const key of ['KeyE', 'KeyL', 'KeyL', 'KeyO']) await press(key);
     await press('Enter');
     await press('Backspace');

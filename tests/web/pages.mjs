@@ -82,3 +82,13 @@ export function messageBoxOf(stderr) {
   const match = /^zelvo: message box "([^"]*)": (.*)$/m.exec(stderr);
   return match ? {caption: match[1], text: match[2].replace(/\\n/g, '\n')} : null;
 }
+
+// A PNG file's pixels as RGB bytes (ImageMagick).
+export function pngRgb(file) {
+  const size = spawnSync('identify', ['-format', '%w %h', file], {encoding: 'utf8'});
+  const [width, height] = size.stdout.trim().split(' ').map(Number);
+  const rgb = spawnSync('convert', [file, '-depth', '8', 'rgb:-'], {maxBuffer: 64 << 20});
+  if (rgb.status !== 0) throw new Error(`convert ${file}: ${rgb.stderr}`);
+  return {width, height, rgb: rgb.stdout};
+}
+

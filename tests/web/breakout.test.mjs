@@ -1,0 +1,45 @@
+// Breakout (demo/breakout) replayed from its recorded game (tests/breakout/play.rec) in a page,
+// beside the Linux build's replay: the same end state and the same last picture, pixel for
+// pixel. The replay runs on the platform's test clock, so every frame is 1/60 s of game time
+// in both; it draws every kind of sprite (masked, alpha, additive, flipped), the tiled floor
+// and two text sizes.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import {after, before, test} from 'node:test';
+
+import {canvasPixels, exitCode, launchBrowser, linuxBinDir, openGame, pagesDir, pngRgb, runLinux, serve,
+        sourceDir} from './pages.mjs';
+
+let server, browser;
+before(async () => {
+  server = await serve(pagesDir);
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+test('Breakout\'s recorded game ends with the Linux replay\'s state and last picture', async () => {
+  const assets = fs.readdirSync(path.join(sourceDir, 'demo', 'breakout'))
+    .filter(name => /\.(tif|wav)$/.test(name)).map(name => path.join(sourceDir, 'demo', 'breakout', name));
+  const recording = path.join(sourceDir, 'tests', 'breakout', 'play.rec');
+  const linux = runLinux('breakout_replay', {BREAKOUT_REPLAY: 'play.rec', ZELVO_SCREENSHOT: 'last.png'},
+                         [...assets, recording]);
+  assert.equal(linux.status, 0, linux.stderr);
+  const state = /^frames \d+ state .*$/m.exec(linux.stdout);
+  assert.ok(state, linux.stdout);
+
+  const {page, lines} = await openGame(browser, server, 'breakout_replay', {BREAKOUT_REPLAY: 'play.rec', ZELVO_YIELD: 'now'});
+  assert.equal(await exitCode(page, 240000), 0, lines.join('\n'));
+  assert.ok(lines.includes(state[0]), `${state[0]} not in\n${lines.join('\n')}`);
+  const canvas = await canvasPixels(page);
+  const expected = pngRgb(path.join(linux.dir, 'last.png'));
+  assert.deepEqual([canvas.width, canvas.height], [expected.width, expected.height]);
+  let differing = 0;
+  for (let i = 0; i < canvas.width * canvas.height; ++i)
+    for (let c = 0; c < 3; ++c) if (canvas.data[4 * i + c] !== expected.rgb[3 * i + c]) { ++differing; break; }
+  assert.equal(differing, 0);
+  await page.close();
+});

@@ -126,6 +126,12 @@ void Mixer::TakeFromDevice()
     byHand_ = true;
 }
 
+void Mixer::GiveToDevice()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    byHand_ = false;
+}
+
 bool Mixer::ByHand()
 {
     std::lock_guard<std::mutex> guard(lock);

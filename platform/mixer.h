@@ -70,6 +70,7 @@ public:
 
     // From now on only PullByHand moves the mixer.
     void TakeFromDevice();
+    void GiveToDevice(); // tests: back to the device, as at the start
     bool ByHand();
 
 private:

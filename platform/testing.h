@@ -115,6 +115,9 @@ const std::vector<std::string>& DirectXEvents();
 constexpr int MIXER_RATE = 44100;
 void PullAudioByHand();
 std::vector<int16_t> PullAudio(int frames);
+// Audio as a new process has it: the device's audio closed (the next DirectSoundCreate opens
+// it again) and the mixer the device's to pull. The tests' fresh start between tests calls it.
+void ResetAudio();
 
 // Time (platform/clock.cpp): with the test clock on, QueryPerformanceCounter moves only by
 // AdvanceTestClock and by Sleep, which returns at once; every Sleep's milliseconds are kept

@@ -11,6 +11,12 @@ void PullAudioByHand()
     platform::TheMixer().TakeFromDevice();
 }
 
+void ResetAudio()
+{
+    platform::StopAudio();
+    platform::TheMixer().GiveToDevice();
+}
+
 std::vector<int16_t> PullAudio(int frames)
 {
     PullAudioByHand();

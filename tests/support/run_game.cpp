@@ -1,5 +1,7 @@
 #include "run_game.h"
 
+#include "fresh_start.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -32,12 +34,7 @@ std::string ReadFile(const std::string& path, bool* exists)
 
 std::string MakeTempFolder()
 {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/zelvo-run-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!mkdtemp(name.data())) return "";
-    return name.data();
+    return NewScratchFolder("run");
 }
 
 GameRun RunGame(const std::string& program, const std::vector<std::string>& environment,

@@ -17,7 +17,7 @@ struct GameRun {
     std::string out;         // standard output
     std::string err;         // standard error
     std::string debugLog;    // debug.txt in the run's folder, empty when missing
-    std::string folder;      // where it ran; kept for inspection
+    std::string folder;      // where it ran; removed after the test if it passed
     bool debugLogExists = false;
 };
 
@@ -28,6 +28,7 @@ GameRun RunGame(const std::string& program, const std::vector<std::string>& envi
 
 std::string BinPath(const std::string& program);
 std::string ReadFile(const std::string& path, bool* exists = nullptr);
+// A new scratch folder, removed when the test that made it passes (fresh_start.h).
 std::string MakeTempFolder();
 
 #endif

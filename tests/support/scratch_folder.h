@@ -1,4 +1,5 @@
 // scratch_folder.h: run part of a test inside a new temporary folder (debug.txt lands there).
+// The folder is removed when the test passes, and kept (and named) when it fails.
 #ifndef ZELVO_TESTS_SUPPORT_SCRATCH_FOLDER_H
 #define ZELVO_TESTS_SUPPORT_SCRATCH_FOLDER_H
 

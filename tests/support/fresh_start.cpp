@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -46,6 +47,13 @@ struct Scratch {
     pid_t maker;
 };
 
+// Tests may make scratch folders from several threads at once (RunGame in parallel).
+std::mutex& FoldersLock()
+{
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+
 // Never destroyed: a death test's child reads it in an exit handler, after static destructors.
 std::vector<Scratch>& Folders()
 {
@@ -56,7 +64,8 @@ std::vector<Scratch>& Folders()
 std::string startFolder;
 pid_t runner = 0;
 
-void RemoveFolders(std::vector<Scratch>& folders, pid_t maker)
+// The lock held by the caller.
+void RemoveFoldersLocked(std::vector<Scratch>& folders, pid_t maker)
 {
     for (auto it = folders.begin(); it != folders.end();) {
         if (it->maker != maker) {
@@ -69,11 +78,19 @@ void RemoveFolders(std::vector<Scratch>& folders, pid_t maker)
     }
 }
 
+void RemoveFolders(std::vector<Scratch>& folders, pid_t maker)
+{
+    std::lock_guard<std::mutex> hold(FoldersLock());
+    RemoveFoldersLocked(folders, maker);
+}
+
 // A death test's child process: what it made goes with it when it ends by exit().
 void RemoveChildFolders()
 {
-    if (getpid() != runner || !GTEST_FLAG_GET(internal_run_death_test).empty())
-        RemoveFolders(Folders(), getpid());
+    if (getpid() == runner && GTEST_FLAG_GET(internal_run_death_test).empty()) return;
+    // A child forked while another thread held the lock would wait for it for ever.
+    std::unique_lock<std::mutex> hold(FoldersLock(), std::try_to_lock);
+    if (hold.owns_lock()) RemoveFoldersLocked(Folders(), getpid());
 }
 
 class FreshStart : public ::testing::EmptyTestEventListener {
@@ -95,10 +112,13 @@ class FreshStart : public ::testing::EmptyTestEventListener {
     // Folders made outside any test (a suite's set-up) go at the end of a run that passed.
     void OnTestProgramEnd(const ::testing::UnitTest& tests) override
     {
-        if (tests.Passed()) RemoveFolders(Folders(), getpid());
-        else
-            for (const Scratch& folder : Folders())
-                std::cout << "the scratch folder " << folder.path << " is kept" << std::endl;
+        if (tests.Passed()) {
+            RemoveFolders(Folders(), getpid());
+            return;
+        }
+        std::lock_guard<std::mutex> hold(FoldersLock());
+        for (const Scratch& folder : Folders())
+            std::cout << "the scratch folder " << folder.path << " is kept" << std::endl;
     }
 };
 
@@ -111,6 +131,7 @@ std::string NewScratchFolder(const char* kind)
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!mkdtemp(name.data())) return "";
+    std::lock_guard<std::mutex> hold(FoldersLock());
     Folders().push_back({name.data(), getpid()});
     return name.data();
 }
@@ -123,6 +144,7 @@ std::string FinishScratchFolders(const std::string& test, bool failed)
         return "";
     }
     std::string kept;
+    std::lock_guard<std::mutex> hold(FoldersLock());
     for (const Scratch& folder : folders) kept += test + " failed; its scratch folder " + folder.path + " is kept\n";
     folders.clear();
     return kept;

@@ -1,11 +1,16 @@
-// Keys, typed characters, mouse buttons, the wheel and focus in a web page: the input test
-// game (tests/scenarios/input_scenarios.cpp) records what the engine sees, at ZELVO_SCALE 1
-// and 2, for the actions that the Linux build's SDL test (SdlInputInXServer) performs through
-// xdotool, and must record what that test holds the Linux build to.
+// Keys, typed characters, mouse buttons, the wheel and focus in a web page, beside Linux: the
+// input test game (tests/scenarios/input_scenarios.cpp) records what the engine sees, at
+// ZELVO_SCALE 1 and 2, once in headless Chromium (the page's events made through DevTools) and
+// once through the SDL device in a private Xvfb (the same actions made with xdotool, as the
+// Linux build's SdlInputInXServer test makes them), and both records must be the same.
 import assert from 'node:assert/strict';
+import {spawn, spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {exitCode, launchBrowser, openGame, pagesDir, serve} from './pages.mjs';
+import {exitCode, launchBrowser, linuxBinDir, openGame, pagesDir, serve} from './pages.mjs';
 
 let server, browser;
 before(async () => {
@@ -19,9 +24,8 @@ after(async () => {
 
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
-// What SdlInputInXServer expects of the Linux build for its actions, with the wheel's turns,
-// which that test does not make, where this one makes them (one notch a frame, as the SDL
-// device gives each notch of a wheel).
+// What the Linux build's SdlInputInXServer test expects for its actions; the wheel's turns,
+// which that test does not make, come where this one makes them (one notch a frame).
 const EXPECTED =
   'active 1\n' +
   'key 10 down\nkey 48 down\nkey 10 up\nkey 48 up\n' +
@@ -35,8 +39,81 @@ const EXPECTED =
   'active 0\nactive 1\n' +
   'key 1B down\n';
 
+// What the game printed of the user: everything before its typed text, and the text line.
+function record(out) {
+  const lines = out.split('\n').filter(line => /^(key|button|wheel|active|text) /.test(line));
+  const at = lines.findIndex(line => line.startsWith('text '));
+  return {events: lines.slice(0, at < 0 ? lines.length : at).join('\n') + '\n', text: at < 0 ? '' : lines[at]};
+}
+
+// A private Xvfb at 16 bits; Xvfb picks a free display and writes its number on descriptor 3.
+async function startXvfb() {
+  const server = spawn('/usr/bin/Xvfb', ['-displayfd', '3', '-screen', '0', '1024x768x16', '-nolisten', 'tcp'],
+                       {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
+  const number = await new Promise((resolve, reject) => {
+    let text = '';
+    server.stdio[3].on('data', data => {
+      text += data;
+      if (text.includes('\n')) resolve(text.trim());
+    });
+    server.on('exit', code => reject(new Error(`Xvfb ended with ${code}`)));
+  });
+  return {display: `:${number}`, stop: () => server.kill('SIGTERM')};
+}
+
+// The Linux run: the input test game through the SDL device in Xvfb, driven by xdotool with the
+// actions of SdlInputInXServer (and the wheel). Its standard output.
+async function runLinuxInXServer(scale) {
+  const x = await startXvfb();
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvo-input-'));
+  let game = null;
+  try {
+    game = spawn(path.join(linuxBinDir, 'input_scenarios'), [], {
+      cwd: dir,
+      env: {...process.env, ZELVO_DEVICE: 'sdl', DISPLAY: x.display, ZELVO_SCALE: String(scale),
+            ZELVO_TEST_START: 'window:320x240', ZELVO_FRAMES: '20000'},
+    });
+    let out = '', err = '';
+    game.stdout.on('data', data => { out += data; });
+    game.stderr.on('data', data => { err += data; });
+    const ended = new Promise(resolve => game.on('exit', code => resolve(code)));
+    for (let i = 0; i < 600 && !fs.existsSync(path.join(dir, 'ready')); ++i) await sleep(50);
+    assert.ok(fs.existsSync(path.join(dir, 'ready')), `the Linux game did not start\n${err}`);
+    const xdotool = args => {
+      const run = spawnSync('sh', ['-c', `/usr/bin/xdotool ${args}`], {env: {...process.env, DISPLAY: x.display}, encoding: 'utf8'});
+      assert.equal(run.status, 0, `xdotool ${args}: ${run.stdout}${run.stderr}`);
+      return run.stdout.trim();
+    };
+    const window = xdotool("search --name '^Zelvo$'").split('\n')[0];
+    const root = xdotool("search --maxdepth 0 --name ''").split('\n')[0];
+    const at = (vx, vy) => `${vx * scale + scale - 1} ${vy * scale + scale - 1}`;
+    const w = `--window ${window} `;
+    const hold = ' sleep 0.1 ';
+    for (const step of [
+      `windowfocus --sync ${window} mousemove ${w}${at(5, 5)} sleep 0.2`,
+      'type --delay 200 Hello',
+      'key --delay 200 Return BackSpace',
+      'key --delay 200 F10 alt+x',
+      'keydown Left', 'sleep 0.2', 'keyup Left', 'sleep 0.2',
+      `mousemove ${w}${at(40, 30)}${hold}mousedown 1${hold}mouseup 1${hold}`,
+      `mousemove ${w}${at(101, 81)}${hold}mousedown 3${hold}mouseup 3${hold}`,
+      `mousemove ${w}${at(319, 239)}${hold}mousedown 2${hold}mouseup 2${hold}`,
+      // Buttons 4 and 5 are the wheel turned away from the user and toward.
+      'click 4 sleep 0.2 click 4 sleep 0.2 click 5 sleep 0.2',
+      `windowfocus ${root} sleep 0.3 windowfocus --sync ${window} sleep 0.3`,
+      'key Escape',
+    ]) xdotool(step);
+    const status = await ended;
+    assert.equal(status, 0, err);
+    return out;
+  } finally {
+    if (game && game.exitCode === null) game.kill('SIGKILL');
+    x.stop();
+  }
+}
+
 for (const scale of [1, 2]) {
-  test(`keys, characters, buttons, the wheel and focus arrive as on Linux (ZELVO_SCALE=${scale})`, async () => {
+  test(`keys, characters, buttons, the wheel and focus arrive as through SDL on Linux (ZELVO_SCALE=${scale})`, async () => {
     const {page, lines} = await openGame(browser, server, 'input_scenarios',
                                          {ZELVO_SCALE: String(scale), ZELVO_TEST_START: 'window:320x240'});
     await page.waitForFunction(() => { try { return FS.analyzePath('/ready').exists; } catch (e) { return false; } },
@@ -81,11 +158,14 @@ for (const scale of [1, 2]) {
     await press('Escape');
 
     assert.equal(await exitCode(page), 0, lines.join('\n'));
-    const out = lines.filter(line => /^(key|button|wheel|active|text) /.test(line)).join('\n') + '\n';
-    assert.equal(out.slice(0, out.indexOf('text ')), EXPECTED);
+    const web = record(lines.join('\n'));
+    const linux = record(await runLinuxInXServer(scale));
+    assert.equal(web.events, linux.events);
+    assert.equal(web.events, EXPECTED);
     // Each character once, in typing order: text for the letters, the keys for Return,
     // Backspace and Escape.
-    assert.match(out, /^text "Hello<13><8><27>" frames \d+$/m);
+    assert.match(web.text, /^text "Hello<13><8><27>" frames \d+$/);
+    assert.equal(web.text.replace(/frames \d+$/, ''), linux.text.replace(/frames \d+$/, ''));
     await page.close();
   });
 }

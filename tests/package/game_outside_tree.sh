@@ -39,6 +39,11 @@ esac
 cmake --build "$work/build" -j "${GAME_BUILD_JOBS:-4}" > "$work/build.log" 2>&1 ||
   { tail -50 "$work/build.log"; fail "build"; }
 
+# The engine's warnings are not errors in a game's build.
+if grep -rqs -e '-Werror' --include=flags.make --include=build.ninja "$work/build"; then
+  fail "the game's build treats warnings as errors"
+fi
+
 # Only the engine and the game were built: no demo, test or benchmark of the engine's.
 extra="$(cd "$work/build" && find . -type f \( -name circles -o -name 'zelvo_tests' -o -name '*_bench' -o -name make_circle_tif \) | tr '\n' ' ')"
 [ -z "$extra" ] || fail "the engine built its own programs: $extra"

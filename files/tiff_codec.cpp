@@ -435,7 +435,10 @@ bool TiffCodec::PrepareImage()
         bits = ReadValues(asShorts, bitsValues.count);
         if (bits.empty()) bits.push_back(0);
     }
-    if (static_cast<int32_t>(bits.size()) != samples) bits.assign(static_cast<size_t>(samples), bits[0]);
+    if (static_cast<int32_t>(bits.size()) != samples) {
+        const uint32_t first = bits[0]; // a copy: assign may let go of the element it is given
+        bits.assign(static_cast<size_t>(samples), first);
+    }
     for (uint32_t b : bits)
         if (b != bits[0]) {
             Refuse("samples of different sizes (%u and %u bits)", bits[0], b);

@@ -513,6 +513,13 @@ Device* OpenSdlDevice()
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
     WatchDisplayConnection();
     WatchEndSignals();
+    // A write to the display's socket after the server went away would otherwise end the
+    // process by SIGPIPE before Xlib sees the error and calls DisplayLost. A handler the
+    // program set itself is left alone.
+    struct sigaction pipeAction = {};
+    if (sigaction(SIGPIPE, nullptr, &pipeAction) == 0 && pipeAction.sa_handler == SIG_DFL &&
+        !(pipeAction.sa_flags & SA_SIGINFO))
+        signal(SIGPIPE, SIG_IGN);
     // Typed characters come from SDL's text input.
     SDL_StartTextInput();
     // Never destroyed: the device is still needed by the exit handlers.

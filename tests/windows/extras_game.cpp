@@ -10,8 +10,12 @@
 //   text       at the default size and at 24 pixels: every pixel DrawText leaves lies in the
 //              box TextWidth x TextHeight gives, a string drawn in two parts (the second at
 //              x + TextWidth of the first) leaves the pixels of the whole, TextHeight is 24
-//   rate       over the first two seconds: 27 to 31 frames a second, FrameSeconds about 1/30,
-//              Milliseconds never going back
+//   rate       over the first two seconds: never more than 31 frames a second (a paced frame
+//              never comes early; a busy machine can only make frames late), at least 10 (a
+//              clock or a sleep in the wrong unit), the FrameSeconds of those frames adding up
+//              to the time Milliseconds saw pass, Milliseconds never going back. How close to
+//              30 the rate keeps depends on the machine; the engine's tests pace frames on a
+//              test clock, exactly.
 //   loop       a 50 ms sound looped is still playing after half a second, and stops with
 //              SoundStop; a 50 ms sound played once has stopped by then
 // It runs until the file named by EXTRAS_GAME_HOLD exists (at most a minute; without it,
@@ -43,7 +47,7 @@ int keyA = 0, seenA = 0, space = 0, left = 0, right = 0, middle = 0, wheel = 0;
 int64_t rateStart = 0, lastMilliseconds = 0;
 int rateFrames = 0;
 bool rateDone = false, clockBack = false;
-float frameSecondsLow = 1e9f, frameSecondsHigh = 0;
+double frameSecondsSum = 0;
 
 SoundX looped, once;
 int64_t soundStart = -1;
@@ -186,15 +190,18 @@ void TrackRate()
     }
     ++rateFrames;
     const float seconds = Zelvo.FrameSeconds();
-    if (seconds < frameSecondsLow) frameSecondsLow = seconds;
-    if (seconds > frameSecondsHigh) frameSecondsHigh = seconds;
+    frameSecondsSum += seconds;
     if (now - rateStart < 2000) return;
     rateDone = true;
-    const double rate = rateFrames * 1000.0 / static_cast<double>(now - rateStart);
+    const double elapsed = static_cast<double>(now - rateStart);
+    const double rate = rateFrames * 1000.0 / elapsed;
+    // Each FrameSeconds is the time between two frames' time-stamps, Milliseconds is read a
+    // little after the time-stamp: the two spans differ by how long that little varied.
+    const double apart = frameSecondsSum * 1000.0 - elapsed;
     char why[200];
-    snprintf(why, sizeof why, "%.1f frames a second, FrameSeconds %.4f to %.4f%s", rate, frameSecondsLow,
-             frameSecondsHigh, clockBack ? ", Milliseconds went back" : "");
-    Check("rate", rate >= 27 && rate <= 31 && frameSecondsLow > 0.025f && frameSecondsHigh < 0.060f && !clockBack, why);
+    snprintf(why, sizeof why, "%.1f frames a second, FrameSeconds adding up to %.0f ms of %.0f ms%s", rate,
+             frameSecondsSum * 1000.0, elapsed, clockBack ? ", Milliseconds went back" : "");
+    Check("rate", rate >= 10 && rate <= 31 && apart > -50 && apart < 50 && !clockBack, why);
     fprintf(report, "measured %s\n", why);
 }
 

@@ -175,15 +175,42 @@ wait_game()
     game_pid=""
 }
 
-# window DISPLAY CLASS SIZE: "ID GEOMETRY" of the X window of CLASS (the .exe name) that has
-# SIZE (WxH), the client area of the program's main window.
+# window DISPLAY CLASS SIZE: "ID GEOMETRY" of the viewable X window of CLASS (the .exe name)
+# that has SIZE (WxH), the client area of the program's main window. (Wine may also hold an
+# unmapped window of that class and size for a while.)
 window()
 {
-    DISPLAY="$1" xwininfo -root -tree 2> /dev/null |
-        awk -v class="(\"$2\"" -v size="$3+" 'index($0, class) { for (i = 1; i <= NF; i++) if (index($i, size) == 1) { print $1, $i; exit } }'
+    local id geometry
+    while read -r id geometry; do
+        if viewable "$1" "$id"; then
+            echo "$id $geometry"
+            return
+        fi
+    done < <(DISPLAY="$1" xwininfo -root -tree 2> /dev/null |
+        awk -v class="(\"$2\"" -v size="$3+" 'index($0, class) { for (i = 1; i <= NF; i++) if (index($i, size) == 1) { print $1, $i; break } }')
 }
 
 has_window() { [ -n "$(window "$@")" ]; }
+
+viewable() { DISPLAY="$1" xwininfo -id "$2" 2> /dev/null | grep -q 'Map State: IsViewable'; }
+
+# shot DISPLAY ID FILE: the picture of X window ID (xwd) in FILE. xwd of a window that is not
+# viewable, or not wholly on the screen, fails with BadMatch: a window Wine has only just made
+# or is still moving and mapping (the message box, the game's window) is given up to 10 s to
+# settle. Fails, with xwd's words in FILE.err, when no picture came.
+shot()
+{
+    local display=$1 id=$2 file=$3 i
+    for ((i = 0; i < 50; i++)); do
+        if viewable "$display" "$id" && DISPLAY="$display" xwd -id "$id" -silent > "$file" 2> "$file.err" &&
+            [ -s "$file" ]; then
+            return 0
+        fi
+        sleep 0.2
+    done
+    echo "no picture of X window $id on $display: $(cat "$file.err" 2> /dev/null)"
+    return 1
+}
 
 # run_linux FOLDER PROGRAM DESKTOP [NAME=VALUE...]: the reference run, headless, on an adapter
 # like Wine's GDI renderer: one without display memory, so that the engine's report of where
@@ -250,7 +277,7 @@ test_full_start()
         sleep 0.5
         local id geometry
         read -r id geometry <<< "$(window "$d16" pattern_game.exe 320x240)"
-        DISPLAY="$d16" xwd -id "$id" -silent > "$work/windows/shot.xwd"
+        shot "$d16" "$id" "$work/windows/shot.xwd" || fail "the main window's picture"
         note "main window's client area on screen: $geometry"
         python3 "$here/check_picture.py" pattern "$work/windows/shot.xwd" "$geometry" "$work/windows/game.txt" ||
             fail "the picture on screen"
@@ -296,10 +323,10 @@ test_depth_24()
 
     start_game "$work/windows" "$d24" "$bin/pattern_game.exe"
     local box=""
-    if wait_until 60 bash -c "DISPLAY=$d24 xdotool search --name '^Zelvo\$' > '$work/windows/box.id' 2> /dev/null"; then
+    if wait_until 60 bash -c "DISPLAY=$d24 xdotool search --onlyvisible --name '^Zelvo\$' > '$work/windows/box.id' 2> /dev/null"; then
         box="$(head -n 1 "$work/windows/box.id")"
         sleep 0.5
-        DISPLAY="$d24" xwd -id "$box" -silent > "$work/windows/box.xwd"
+        shot "$d24" "$box" "$work/windows/box.xwd" || fail "the message box's picture"
         command -v convert > /dev/null && convert "xwd:$work/windows/box.xwd" "$work/windows/box.png" 2> /dev/null
         note "the report's message box is up (X window $box; picture in $work/windows/box.png)"
         # The box waits for OK like any message box: answer it as a user would.
@@ -336,7 +363,7 @@ test_circles()
         sleep 0.5
         local id geometry
         read -r id geometry <<< "$(window "$d16" pattern_game.exe 320x240)"
-        DISPLAY="$d16" xwd -id "$id" -silent > "$work/reference/shot.xwd"
+        shot "$d16" "$id" "$work/reference/shot.xwd" || fail "the reference text's picture"
     else
         fail "the reference text did not come up"
     fi
@@ -353,9 +380,9 @@ test_circles()
         # After its 600 frames the benchmark keeps showing the same picture: wait for that.
         local i settled=0
         for ((i = 0; i < 60; i++)); do
-            DISPLAY="$d16" xwd -id "$id" -silent > "$work/windows/shot.xwd"
+            shot "$d16" "$id" "$work/windows/shot.xwd" > /dev/null || continue
             sleep 1
-            DISPLAY="$d16" xwd -id "$id" -silent > "$work/windows/later.xwd"
+            shot "$d16" "$id" "$work/windows/later.xwd" > /dev/null || continue
             if cmp -s "$work/windows/shot.xwd" "$work/windows/later.xwd"; then settled=1; break; fi
         done
         [ "$settled" = 1 ] && note "the picture settled after about $((i + 1)) s"
@@ -468,7 +495,7 @@ test_breakout()
             fail "no X window titled \"Zelvo Breakout\""
         fi
         sleep 1
-        DISPLAY="$d16" xwd -id "$id" -silent > "$work/windows/title.xwd"
+        shot "$d16" "$id" "$work/windows/title.xwd" || fail "the title screen's picture"
         # A game as a user starts it: Enter, a click to launch the ball, P to pause; each
         # press and release back to back, well inside one frame.
         DISPLAY="$d16" xdotool windowfocus "$id" 2> /dev/null
@@ -479,7 +506,7 @@ test_breakout()
         sleep 0.5
         DISPLAY="$d16" xdotool key p
         sleep 1
-        DISPLAY="$d16" xwd -id "$id" -silent > "$work/windows/paused.xwd"
+        shot "$d16" "$id" "$work/windows/paused.xwd" || fail "the paused game's picture"
         python3 "$here/check_picture.py" breakout "$work/windows/title.xwd" "$work/linux/title.rgb" \
             "$work/windows/paused.xwd" || fail "the pictures on screen"
         # Esc gives the game up, Esc again goes back to the title, and Esc there quits.

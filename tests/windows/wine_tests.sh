@@ -16,9 +16,10 @@
 #                   closed as a user closes it (exits 77, skipped, while it is not built)
 #   extras          the game that uses every later operation (extras_game): its own checks
 #                   pass on both systems (title, Cut and Flip, text extents against the drawn
-#                   pixels, 30 frames a second held, a looping sound); the X window has its
-#                   title; keys tapped, buttons clicked and the wheel turned through the X
-#                   server arrive as KeyHit, MouseHit and MouseWheel counts
+#                   pixels, frames never faster than 30 a second and FrameSeconds adding up
+#                   to the time passed, a looping sound); the X window has its title; keys
+#                   tapped, buttons clicked and the wheel turned through the X server arrive
+#                   as KeyHit, MouseHit and MouseWheel counts
 #   breakout        the demo game (exits 77, skipped, while it is not built): its window titled
 #                   "Zelvo Breakout", its title screen's wall of bricks word for word as on
 #                   Linux, a game started with Enter, launched with a click and paused with P

@@ -168,29 +168,34 @@ bool TiffCodec::Fits(uint64_t offset, uint64_t bytes) const
     return offset <= static_cast<uint64_t>(fileSize) && bytes <= static_cast<uint64_t>(fileSize) - offset;
 }
 
-// One line in debug.txt that names the file: "Load:Tiff: NAME: what happened".
-void TiffCodec::Log(const char* format, ...)
+// "Load:Tiff: NAME: what happened" and the ending, for the debug.txt line and its echoes.
+static void FormatReport(char (&line)[450], const char* fileName, const char* ending, const char* format,
+                         va_list arguments)
 {
     char what[300];
+    vsnprintf(what, sizeof what, format, arguments);
+    snprintf(line, sizeof line, "Load:Tiff: %s: %s%s\n", fileName, what, ending);
+}
+
+// One line in debug.txt that names the file.
+void TiffCodec::Log(const char* format, ...)
+{
+    char line[450];
     va_list arguments;
     va_start(arguments, format);
-    vsnprintf(what, sizeof what, format, arguments);
+    FormatReport(line, fileName, "", format, arguments);
     va_end(arguments);
-    char line[450];
-    snprintf(line, sizeof line, "Load:Tiff: %s: %s\n", fileName, what);
     debugLog.Write(line, "");
 }
 
 // A file the reader will not decode: the same line in debug.txt and on standard output.
 void TiffCodec::Refuse(const char* format, ...)
 {
-    char what[300];
+    char line[450];
     va_list arguments;
     va_start(arguments, format);
-    vsnprintf(what, sizeof what, format, arguments);
+    FormatReport(line, fileName, " - not loaded.", format, arguments);
     va_end(arguments);
-    char line[450];
-    snprintf(line, sizeof line, "Load:Tiff: %s: %s - not loaded.\n", fileName, what);
     debugLog.Write(line, "");
     fputs(line, stdout);
 }

@@ -4,7 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#if defined(_WIN32)
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 #include <engine/debug_log.h>
 
@@ -23,6 +30,116 @@ void Log(const char* message)
     FatalEnd();
 }
 
+// "File::WHAT: NAME: TEXT (the system's reason)." as one debug.txt line.
+void LogReason(const char* what, const char* fileName, const char* text, int error)
+{
+    char line[600];
+    snprintf(line, sizeof line, "File::%s: %s: %s (%s).\n", what, fileName, text, strerror(error));
+    Log(line);
+}
+
+int64_t TellOf(FILE* stream)
+{
+#if defined(_WIN32)
+    return _ftelli64(stream);
+#else
+    return ftello(stream);
+#endif
+}
+
+int SeekOf(FILE* stream, int64_t position, int whence)
+{
+#if defined(_WIN32)
+    return _fseeki64(stream, position, whence);
+#else
+    return fseeko(stream, static_cast<off_t>(position), whence);
+#endif
+}
+
+// What a name stands for when a file is written through it: the file at the end of its chain
+// of symbolic links (a link that points nowhere yet names the file to create). Empty, with
+// errno set, for a chain that does not end.
+std::string WrittenPath(const char* fileName)
+{
+    std::string path = fileName;
+#if !defined(_WIN32)
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat about;
+        if (lstat(path.c_str(), &about) != 0 || !S_ISLNK(about.st_mode)) return path;
+        char target[4096];
+        const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+        if (length < 0) return path;
+        target[length] = '\0';
+        if (target[0] == '/') {
+            path = target;
+        } else {
+            const size_t slash = path.rfind('/');
+            path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + target;
+        }
+    }
+    errno = ELOOP;
+    return std::string();
+#else
+    return path;
+#endif
+}
+
+// A new, empty file beside `path` that no one else has opened, for writing; its name in
+// `made`. -1 with errno set when none can be made there.
+int MakeTemporaryBeside(const std::string& path, std::string* made)
+{
+    const size_t slash = path.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+#if defined(_WIN32)
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[40];
+        snprintf(suffix, sizeof suffix, ".%lu-%u.tmp", static_cast<unsigned long>(GetCurrentProcessId()), ++counter);
+        *made = folder + base + suffix;
+        const int fd = _open(made->c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+#else
+    std::string pattern = folder + "." + base + ".XXXXXX";
+    const int fd = mkstemp(&pattern[0]);
+    if (fd >= 0) *made = pattern;
+    return fd;
+#endif
+}
+
+// Puts the temporary file in the place of the target, in one step that either happens whole
+// or not at all.
+bool ReplaceWith(const std::string& temporary, const std::string& target)
+{
+#if defined(_WIN32)
+    return MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    return rename(temporary.c_str(), target.c_str()) == 0;
+#endif
+}
+
+// The permissions a file made by fopen would get, or those the replaced file has.
+void TakePermissions(int fd, const std::string& target)
+{
+#if !defined(_WIN32)
+    struct stat about;
+    mode_t mode;
+    if (stat(target.c_str(), &about) == 0) {
+        mode = about.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (fchmod(fd, mode) != 0) {}
+#else
+    (void)fd;
+    (void)target;
+#endif
+}
+
 } // namespace
 
 void SetFatalEndHandler(FatalEndHandler handler)
@@ -36,7 +153,7 @@ void FatalEnd()
     exit(-1);
 }
 
-File::File() : flags(FILE_NOTOPEN), stream(nullptr)
+File::File() : flags(FILE_NOTOPEN), stream(nullptr), writeResult(FILE_OK)
 {
     name[0] = '\0';
 }
@@ -49,6 +166,23 @@ File::File(const char* fileName, int32_t openFlags) : File()
 File::~File()
 {
     Close();
+}
+
+// FILE_NOTEXIST for a name with no file behind it; FILE_READERROR, with its debug.txt line,
+// for a regular file that is there but cannot be read.
+static int32_t WhyNotThere(const char* fileName)
+{
+    struct stat about;
+    if (stat(fileName, &about) == 0 && S_ISREG(about.st_mode)) {
+        FILE* probe = fopen(fileName, "r");
+        if (probe) {
+            fclose(probe);
+            return FILE_NOTEXIST;
+        }
+        LogReason("Open", fileName, "the file exists but cannot be read", errno);
+        return FILE_READERROR;
+    }
+    return FILE_NOTEXIST;
 }
 
 int32_t File::Open(const char* fileName, int32_t openFlags)
@@ -65,6 +199,7 @@ int32_t File::Open(const char* fileName, int32_t openFlags)
         if (openFlags & FILE_WRITE) Fatal("File::Open: Cannot open file in both APPEND and WRITE modes.\n");
         strcat(mode, "a");
         if (!(openFlags & FILE_AUTOCREATE) && Exists(fileName) == FILE_NOTEXIST) {
+            if (WhyNotThere(fileName) == FILE_READERROR) return FILE_READERROR;
             Log("File::Open: File does not exist for append. (Use FILE_AUTOCREATE if desired)\n");
             return FILE_NOTEXIST;
         }
@@ -78,6 +213,7 @@ int32_t File::Open(const char* fileName, int32_t openFlags)
             if (create) {
                 strcat(mode, "w+");
             } else if (Exists(fileName) == FILE_NOTEXIST) {
+                if (WhyNotThere(fileName) == FILE_READERROR) return FILE_READERROR;
                 Log("File::Open: File does not exist for read/write. (Use FILE_AUTOCREATE if desired)\n");
                 return FILE_NOTEXIST;
             } else {
@@ -86,12 +222,14 @@ int32_t File::Open(const char* fileName, int32_t openFlags)
         } else if (read) {
             if (create) Log("File::Open: (Warning only) FILE_AUTOCREATE has no meaning when using FILE_READ without FILE_APPEND or FILE_WRITE.\n");
             if (Exists(fileName) == FILE_NOTEXIST) {
+                if (WhyNotThere(fileName) == FILE_READERROR) return FILE_READERROR;
                 Log("File::Open: File does not exist for read.\n");
                 return FILE_NOTEXIST;
             }
             strcat(mode, "r");
         } else if (write) {
             if (!create && Exists(fileName) == FILE_NOTEXIST) {
+                if (WhyNotThere(fileName) == FILE_READERROR) return FILE_READERROR;
                 Log("File::Open: File does not exist for write (Use FILE_AUTOCREATE is desired).\n");
                 return FILE_NOTEXIST;
             }
@@ -112,13 +250,62 @@ int32_t File::Open(const char* fileName, int32_t openFlags)
 
     // An open stream is closed before the new one takes its place, so none is ever lost.
     Close();
+    const bool readOnly = !(openFlags & (FILE_WRITE | FILE_APPEND));
+    if (mode[0] == 'w' && mode[1] != '+') {
+        // Written whole beside the target, which is replaced only at a Close that found every
+        // byte on the disk.
+        const std::string target = WrittenPath(fileName);
+        if (target.empty()) {
+            LogReason("Open", fileName, "unable to open the file for writing", errno);
+            return FILE_WRITEERROR;
+        }
+        struct stat about;
+        const bool there = stat(target.c_str(), &about) == 0;
+        if (there && S_ISDIR(about.st_mode)) {
+            LogReason("Open", fileName, "unable to open the file for writing", EISDIR);
+            return FILE_WRITEERROR;
+        }
+        if (!there || S_ISREG(about.st_mode)) {
+            std::string made;
+            const int fd = MakeTemporaryBeside(target, &made);
+            if (fd < 0) {
+                LogReason("Open", fileName, "unable to open the file for writing", errno);
+                return FILE_WRITEERROR;
+            }
+            TakePermissions(fd, target);
+#if defined(_WIN32)
+            stream = _fdopen(fd, mode);
+#else
+            stream = fdopen(fd, mode);
+#endif
+            if (!stream) {
+                const int error = errno;
+#if defined(_WIN32)
+                _close(fd);
+#else
+                close(fd);
+#endif
+                remove(made.c_str());
+                LogReason("Open", fileName, "unable to open the file for writing", error);
+                return FILE_WRITEERROR;
+            }
+            temporary = made;
+            replaced = target;
+            strcpy(name, fileName);
+            flags = openFlags;
+            writeResult = FILE_OK;
+            return FILE_OK;
+        }
+        // A device or a pipe is written as it is.
+    }
+    stream = fopen(fileName, mode);
+    if (!stream) {
+        LogReason("Open", fileName, readOnly ? "unable to open the file for reading" : "unable to open the file for writing", errno);
+        return readOnly ? FILE_READERROR : FILE_WRITEERROR;
+    }
     strcpy(name, fileName);
     flags = openFlags;
-    stream = fopen(name, mode);
-    if (!stream) {
-        flags = FILE_NOTOPEN;
-        Fatal("File::Open: Unable to open file (reason unknown)\n");
-    }
+    writeResult = FILE_OK;
     return FILE_OK;
 }
 
@@ -153,14 +340,51 @@ int32_t File::Exists(const char* fileName)
     return FILE_EXISTS;
 }
 
-void File::Close()
+int32_t File::Close()
 {
+    int32_t result = FILE_OK;
     if (!(flags & FILE_NOTOPEN) && stream) {
-        fflush(stream);
-        fclose(stream);
+        const bool writing = (flags & (FILE_WRITE | FILE_APPEND)) != 0;
+        int error = 0;
+        if (fflush(stream) != 0 || ferror(stream)) error = errno ? errno : EIO;
+#if !defined(_WIN32)
+        // What is renamed over the old file must be on the disk first.
+        if (!error && !temporary.empty() && fsync(fileno(stream)) != 0 && errno != EINVAL) error = errno;
+#endif
+        if (fclose(stream) != 0 && !error) error = errno ? errno : EIO;
+        if (writing && (error || writeResult != FILE_OK)) {
+            result = FILE_WRITEERROR;
+            // A write that failed on the way has said so already.
+            if (writeResult == FILE_OK)
+                LogReason("Close", name, temporary.empty() ? "writing failed - the file is incomplete" : "writing failed - the old file is kept", error);
+            else if (!temporary.empty()) {
+                char line[300];
+                snprintf(line, sizeof line, "File::Close: %s: not written - the old file is kept.\n", name);
+                Log(line);
+            }
+        }
+        if (!temporary.empty()) {
+            if (result == FILE_OK && !ReplaceWith(temporary, replaced)) {
+                LogReason("Close", name, "the written file could not take the old one's place", errno);
+                result = FILE_WRITEERROR;
+            }
+            if (result != FILE_OK) remove(temporary.c_str());
+        }
     }
     stream = nullptr;
     flags = FILE_NOTOPEN;
+    temporary.clear();
+    replaced.clear();
+    writeResult = FILE_OK;
+    return result;
+}
+
+// A write that did not reach the file: this one and every later one fail, with one line.
+static int32_t WriteFailed(File& file)
+{
+    if (file.writeResult == FILE_OK) LogReason("Write", file.name, "writing failed", errno ? errno : EIO);
+    file.writeResult = FILE_WRITEERROR;
+    return FILE_WRITEERROR;
 }
 
 int32_t File::ReadBytes(int32_t size, void* buffer)
@@ -176,8 +400,10 @@ int32_t File::WriteBytes(int32_t size, const void* buffer)
 {
     if (!(flags & (FILE_WRITE | FILE_APPEND)) || !stream) return FILE_NOTWRITE;
     if (size < 0) return FILE_WRITEERROR;
+    if (writeResult != FILE_OK) return FILE_WRITEERROR;
     if (size == 0) return FILE_OK;
-    return fwrite(buffer, static_cast<size_t>(size), 1, stream) == 1 ? FILE_OK : FILE_WRITEERROR;
+    errno = 0;
+    return fwrite(buffer, static_cast<size_t>(size), 1, stream) == 1 ? FILE_OK : WriteFailed(*this);
 }
 
 int32_t File::ReadChar(char* character)
@@ -193,8 +419,10 @@ int32_t File::ReadChar(char* character)
 int32_t File::WriteChar(char character)
 {
     if (!(flags & (FILE_WRITE | FILE_APPEND)) || !stream) return FILE_NOTWRITE;
+    if (writeResult != FILE_OK) return FILE_WRITEERROR;
+    errno = 0;
     fputc(static_cast<unsigned char>(character), stream);
-    return ferror(stream) ? FILE_WRITEERROR : FILE_OK;
+    return ferror(stream) ? WriteFailed(*this) : FILE_OK;
 }
 
 int32_t File::Read16(void* buffer)
@@ -227,22 +455,47 @@ int32_t File::ReadLine(char* buffer)
 
 int32_t File::WriteString(const char* text)
 {
-    if (stream) fputs(text, stream);
-    return FILE_OK;
+    if (!stream) return FILE_OK;
+    if (writeResult != FILE_OK) return FILE_WRITEERROR;
+    errno = 0;
+    return fputs(text, stream) < 0 ? WriteFailed(*this) : FILE_OK;
 }
 
 void File::Seek(int32_t position)
 {
     if (!stream) return;
-    if (position == -1) fseek(stream, 0, SEEK_SET);
-    else if (position == -2) fseek(stream, 0, SEEK_END);
-    else fseek(stream, position, SEEK_SET);
+    if (position == -1) SeekOf(stream, 0, SEEK_SET);
+    else if (position == -2) SeekOf(stream, 0, SEEK_END);
+    else SeekOf(stream, position, SEEK_SET);
 }
 
 int32_t File::Tell()
 {
+    const int64_t position = Tell64();
+    // A position that 32 bits cannot hold is refused rather than wrapped into another one.
+    return position > INT32_MAX ? -1 : static_cast<int32_t>(position);
+}
+
+int64_t File::Tell64()
+{
     if (!stream) return -1;
-    return static_cast<int32_t>(ftell(stream));
+    return TellOf(stream);
+}
+
+int32_t File::Seek64(int64_t position)
+{
+    if (!stream || position < 0) return FILE_READERROR;
+    return SeekOf(stream, position, SEEK_SET) == 0 ? FILE_OK : FILE_READERROR;
+}
+
+int64_t File::Size()
+{
+    if (!stream) return -1;
+    const int64_t here = TellOf(stream);
+    if (here < 0 || SeekOf(stream, 0, SEEK_END) != 0) return -1;
+    const int64_t size = TellOf(stream);
+    SeekOf(stream, here, SEEK_SET);
+    return size;
 }
 
 int32_t File::EndOfFile()

@@ -25,6 +25,23 @@
 //
 // Values pass through as raw bytes in the machine's order; ByteOrder converts them.
 //
+// Nothing a game wrote is lost on the way to the disk:
+// - A File opened for writing only (FILE_WRITE without FILE_READ) writes into a temporary file
+//   beside its target, which replaces the target at Close only when every write and the final
+//   flush succeeded; until then, and whenever anything fails, the old file stays byte for byte.
+//   A target that is a symbolic link has the file it points at replaced, not the link; an
+//   existing file keeps its permissions. Files opened for reading and writing, and appends,
+//   are written in place. A target that is not a regular file (a device) is written in place.
+// - A file that cannot be opened is no fatal error: Open answers FILE_WRITEERROR for one that
+//   cannot be created or opened for writing (a read-only folder, a folder, a link loop, a
+//   missing folder), FILE_READERROR for one that exists but cannot be read, and debug.txt
+//   names the file and the system's reason.
+// - A write that did not reach the file (a full disk, a file-size limit) is an error of the
+//   write that met it, or of Close, which flushes what is still buffered; every later write to
+//   the same File answers FILE_WRITEERROR too, and debug.txt has one line.
+// - Positions and sizes are 64-bit inside (Tell64, Seek64, Size); Tell answers -1 for a
+//   position past what 32 bits hold.
+//
 // Decided here where the design leaves it open: a name of more than 99 characters is refused
 // with a debug-log line and FILE_NOTEXIST (it is never cut into another file's name). On a
 // closed File, ReadLine gives an empty line and 1, WriteString writes nothing, Seek does
@@ -35,6 +52,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Open flags, combined by OR.
 constexpr int32_t FILE_NOTOPEN = 1;     // state of a closed File; refused by Open
@@ -73,6 +91,9 @@ public:
     int32_t flags;              // flags of the open stream; FILE_NOTOPEN when none is open
     char name[FILE_NAME_SIZE];  // the name given to that Open
     FILE* stream;               // the open stream, or null
+    std::string temporary;      // write-only Files: the file written, renamed over `replaced` at Close
+    std::string replaced;       // the file that temporary replaces (a link's target)
+    int32_t writeResult;        // FILE_WRITEERROR once a write did not reach the file, else FILE_OK
 
     File();
     File(const char* name, int32_t flags);
@@ -82,7 +103,10 @@ public:
 
     int32_t Open(const char* name, int32_t flags);
     int32_t Exists(const char* name);
-    void Close();
+    // Flushes and closes; a write-only File's temporary file then replaces its target. FILE_OK,
+    // or FILE_WRITEERROR when something written did not reach the file (the target is then
+    // left as it was). A closed File answers FILE_OK.
+    int32_t Close();
 
     int32_t ReadBytes(int32_t size, void* buffer);
     int32_t WriteBytes(int32_t size, const void* buffer);
@@ -98,8 +122,14 @@ public:
     int32_t ReadLine(char* buffer);
     int32_t WriteString(const char* text);
     void Seek(int32_t position);  // -1: start of the file, -2: its end, else this byte offset
-    int32_t Tell();
+    int32_t Tell();               // -1 on a closed File or past 2^31 - 1
     int32_t EndOfFile();
+
+    // 64-bit positions: Tell64 gives -1 on a closed File; Seek64 answers FILE_OK or
+    // FILE_READERROR; Size is the length of the file (-1 when it cannot be told).
+    int64_t Tell64();
+    int32_t Seek64(int64_t position);
+    int64_t Size();
 };
 
 // The line tokenizer for text read with ReadLine. Cuts the next token from the front of line

@@ -855,12 +855,11 @@ void TiffCodec::Save(const char* name, Image* source)
     file.Write32(byteOrder.WriteUL(8));
     WriteDirectory();
 
-    // The writes are buffered: a full disk shows at the flush.
-    const bool failed = fflush(file.stream) != 0 || ferror(file.stream) != 0;
-    file.Close();
-    if (failed) {
+    // The writes are buffered: a full disk shows at the latest at Close, which then leaves any
+    // old file of that name as it was.
+    if (file.Close() != FILE_OK) {
         char line[200];
-        snprintf(line, sizeof line, "Save:Tiff: %s: writing failed - the file is incomplete.\n", fileName);
+        snprintf(line, sizeof line, "Save:Tiff: %s: writing failed - not saved.\n", fileName);
         debugLog.Write(line, "");
         return;
     }

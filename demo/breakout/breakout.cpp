@@ -101,12 +101,18 @@ void LoadHighScore()
 void SaveHighScore()
 {
     File file;
-    if (file.Open(HIGH_SCORE_FILE, FILE_WRITE | FILE_AUTOCREATE | RANDOM) != FILE_OK) return;
+    if (file.Open(HIGH_SCORE_FILE, FILE_WRITE | FILE_AUTOCREATE | RANDOM) != FILE_OK) {
+        fprintf(stderr, "breakout: the high score could not be saved in %s\n", HIGH_SCORE_FILE);
+        return;
+    }
     ByteOrder order;
     order.SetOrder(1);
-    if (file.WriteBytes(4, HIGH_SCORE_MARK) != FILE_OK || file.Write32(order.WriteUL(static_cast<uint32_t>(highScore))) != FILE_OK)
+    // A write can fail at once or, buffered, only when Close puts it on the disk; either way
+    // the old high score stays in the file.
+    const bool written = file.WriteBytes(4, HIGH_SCORE_MARK) == FILE_OK &&
+                         file.Write32(order.WriteUL(static_cast<uint32_t>(highScore))) == FILE_OK;
+    if (file.Close() != FILE_OK || !written)
         fprintf(stderr, "breakout: the high score could not be saved in %s\n", HIGH_SCORE_FILE);
-    file.Close();
 }
 
 float PanOf(double x)

@@ -128,20 +128,6 @@ TEST(FileOpen, ExistsDoesNotTouchTheOpenStream)
 
 // Runs `check` in a child process (as an ordinary user when we are root, so that file
 // permissions hold) that must end within 5 s; its exit code, or 128 + the signal that ended it.
-template <class Check>
-int InChildProcess(Check check)
-{
-    fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        alarm(5); // a check that blocks ends here instead of hanging the test
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-        _exit(check() ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 TEST(FileExists, OnlyAReadableRegularFileExistsAndDebugTxtSaysWhatTheOthersAre)
 {
@@ -169,14 +155,18 @@ TEST(FileExists, OnlyAReadableRegularFileExistsAndDebugTxtSaysWhatTheOthersAre)
         ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0); // the child's user looks inside
         debugLog.OpenLog("debug.txt");
         c.make("thing");
-        const int exitCode = InChildProcess([] {
+        // A file that is there but cannot be read is no missing file: Open says which it is.
+        const bool unreadable = std::string(c.name) == "unreadable";
+        const int exitCode = files_test::InChildProcess([unreadable] {
             File file;
-            return file.Open("thing", FILE_READ | RANDOM) == FILE_NOTEXIST && file.flags == FILE_NOTOPEN &&
-                   file.Exists("thing") == FILE_NOTEXIST;
+            return file.Open("thing", FILE_READ | RANDOM) == (unreadable ? FILE_READERROR : FILE_NOTEXIST) &&
+                   file.flags == FILE_NOTOPEN && file.Exists("thing") == FILE_NOTEXIST;
         });
         EXPECT_EQ(exitCode, 0);
         const std::string why = c.why;
-        EXPECT_EQ(folder.Read("debug.txt"), (why.empty() ? "" : why + "  ") + NOT_FOR_READ + "  " + (why.empty() ? "" : why + "  "));
+        const std::string openLine =
+            unreadable ? "File::Open: thing: the file exists but cannot be read (Permission denied).\n" : NOT_FOR_READ;
+        EXPECT_EQ(folder.Read("debug.txt"), (why.empty() ? "" : why + "  ") + openLine + "  " + (why.empty() ? "" : why + "  "));
     }
 }
 
@@ -195,7 +185,6 @@ TEST(FileOpen, ImpossibleFlagsEndTheProcessWithTheirLogLine)
         {"open 11 data.bin existing", "File::Open: Cannot open a file using FILE_NOTOPEN command!!\n"},
         {"open 8 data.bin existing", "File::Open: Must open in SEQUENTIAL or RANDOM access mode.\n"},
         {"open 14 data.bin existing", "File::Open: Cannot open in SEQUENTIAL and RANDOM access modes.\n"},
-        {"open 82 no-such-folder/data.bin", "File::Open: Unable to open file (reason unknown)\n"},
     };
     for (const FatalOpen& c : cases) {
         SCOPED_TRACE(c.scenario);

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <engine/rerev.h>
 #include <files/file.h>
 
@@ -43,6 +46,24 @@ inline void UsePixelFormat565()
     redBits = 5;
     greenBits = 6;
     blueBits = 5;
+}
+
+// Runs the check in a child process as an ordinary user (root's would pass every permission
+// test): 0 when it held, 1 when not, 3 when the user could not be changed, 128 + N when signal
+// N ended it.
+template <class Check>
+int InChildProcess(Check check)
+{
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(5); // a check that blocks ends here instead of hanging the test
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        _exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // A fatal end inside the block comes back as a thrown FatalEndReached instead of the end of the

@@ -308,7 +308,8 @@ TEST(TiffSave, AWriteThatFailsLeavesALineAndDoneAtZero)
     codec.Save("/dev/full", &image); // every write fails: no space left
     EXPECT_EQ(codec.done, 0);
     debugLog.CloseLog();
-    EXPECT_EQ(folder.Read("debug.txt"), "Save:Tiff: /dev/full: writing failed - the file is incomplete.\n  ");
+    EXPECT_EQ(folder.Read("debug.txt"), "File::Write: /dev/full: writing failed (No space left on device).\n  "
+                                        "Save:Tiff: /dev/full: writing failed - not saved.\n  ");
 }
 
 } // namespace

@@ -8,6 +8,10 @@
 //
 //   debugLog.Write("ZuzurizIR: Initialization started.\n", "");
 //
+// A name that is a symbolic link or anything but a regular file is not opened (it would
+// overwrite what it points at); that is a log that cannot be created. A write that fails (a
+// full disk) says so once on standard error.
+//
 // When the file cannot be created, OpenLog prints
 // "DEBUGGER ERROR: Unable to open debug log file." on standard output and every Write does
 // nothing; the engine runs on unaffected.

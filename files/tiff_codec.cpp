@@ -132,6 +132,7 @@ void TiffCodec::ResetFields()
     planar = predictor = fillOrder = 1;
     tileWidth = tileLength = 0;
     rowsMissing = false;
+    storedBytesRead = 0;
     missingReason = nullptr;
     samples = sampleBitCount = colourSamples = chunkSamples = 0;
     tiled = false;
@@ -257,9 +258,9 @@ void TiffCodec::Load(const char* name, Image* target)
         return;
     }
     ResetFields();
-    file.Seek(-2);
-    fileSize = file.Tell();
-    if (fileSize < 0) fileSize = INT32_MAX; // past what a 32-bit position reaches anyway
+    // Offsets in the file are 32-bit: what lies past 2^31 - 1 is never read.
+    const int64_t size = file.Size();
+    fileSize = size < 0 || size > INT32_MAX ? INT32_MAX : size;
     file.Seek(-1);
 
     uint16_t mark = 0;
@@ -538,6 +539,13 @@ bool TiffCodec::PrepareImage()
     alphaSampleBits = hasAlpha ? sampleBitCount : 0;
     bitDepth = colourSamples == 3 ? sampleBitCount * (3 + hasAlpha) : sampleBitCount * std::min(samples, 2);
 
+    // Before anything big is allocated: a file that cannot hold a single row of its pixels
+    // declares a size it has no data for.
+    if (MostDecodedBytes() < static_cast<uint64_t>(rowBytes)) {
+        Refuse("%lld bytes cannot hold a row of %d x %d pixels", static_cast<long long>(fileSize), width, height);
+        return false;
+    }
+
     imageFormat = IMG_32BIT | (hasAlpha ? IMG_ALPHA : 0);
     image->Create(width, height, static_cast<uint8_t>(imageFormat));
     if (!image->pixels || (hasAlpha && !image->alpha)) {
@@ -549,6 +557,24 @@ bool TiffCodec::PrepareImage()
     memset(image->pixels, 0, static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     if (image->alpha) memset(image->alpha, 0, static_cast<size_t>(width) * static_cast<size_t>(height));
     return true;
+}
+
+// The most bytes the whole file could decode to with its compression: PackBits turns 2 bytes
+// into 128; each LZW code (9 bits at least) gives at most one byte more than the longest string
+// before it, up to 4096; Deflate gives at most 1032 bytes a byte.
+uint64_t TiffCodec::MostDecodedBytes() const
+{
+    const uint64_t bytes = static_cast<uint64_t>(std::max<int64_t>(fileSize, 0));
+    switch (compression) {
+    case COMPRESSION_PACKBITS: return bytes * 64;
+    case COMPRESSION_LZW: {
+        const uint64_t codes = bytes * 8 / 9 + 1;
+        return std::min(codes * (codes + 3) / 2, codes * 4096);
+    }
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_OLD_DEFLATE: return bytes * 1032 + 1024;
+    default: return bytes;
+    }
 }
 
 // The ColorMap: all red values, then all green, then all blue, 16 bits each; the top 8 bits
@@ -678,12 +704,16 @@ void TiffCodec::ReadChunk(uint32_t offset, uint64_t storedBytes, bool bytesKnown
         return;
     }
 
-    // A compressed strip or tile: its stored bytes, cut at the end of the file (all of the rest
-    // of the file when the byte counts are not given).
+    // A compressed strip or tile: its stored bytes, cut at the end of the file, and at what its
+    // rows can need: no encoder of these compressions makes a strip twice as long as its rows
+    // and a little more. Counts that are missing or lie would otherwise have every strip read
+    // the rest of the file.
     const uint64_t there = static_cast<uint64_t>(fileSize) - offset;
-    const uint64_t size = bytesKnown ? std::min<uint64_t>(storedBytes, there) : there;
+    const uint64_t need = 2 * static_cast<uint64_t>(rows) * rowSize + 1024;
+    const uint64_t size = std::min({bytesKnown ? storedBytes : there, there, need});
     input.resize(static_cast<size_t>(size));
     file.Seek(static_cast<int32_t>(offset));
+    storedBytesRead += size;
     if (size > 0 && file.ReadBytes(static_cast<int32_t>(size), input.data()) != FILE_OK) {
         missing("a strip or tile could not be read");
         return;

@@ -109,6 +109,7 @@ public:
     Image* image;                      // being read or written; not owned
     char fileName[FILE_NAME_SIZE];     // copy of the name, at most 99 characters
     int32_t done;                      // 1 when a load or save ran to its end
+    uint64_t storedBytesRead = 0; // bytes of compressed strips and tiles the last Load read
     int32_t width;                     // ImageWidth
     int32_t height;                    // ImageLength
     int32_t imageFormat;               // flags given to the Image's Create
@@ -204,6 +205,7 @@ private:
     void Refuse(const char* format, ...);
     [[noreturn]] void Corrupted(const char* reason);
     bool PrepareImage();
+    uint64_t MostDecodedBytes() const;
     bool ReadPalette();
     void ReadChunk(uint32_t offset, uint64_t storedBytes, bool bytesKnown, int64_t firstColumn, int64_t firstRow, int32_t plane);
     void DecodeRow(const uint8_t* source, int64_t row, int64_t firstColumn, int32_t plane);

@@ -668,3 +668,88 @@ TEST(TiffHostile, AFileCutAtAnyByteNeverReadsOutsideWhatIsThere)
 }
 
 } // namespace
+
+namespace {
+
+// A 64 x 512 picture in strips of one row, LZW (tiffcp), its StripByteCounts as told: true,
+// missing (the entry renamed to a tag nobody reads), or lying (every count the file's size).
+Bytes StripsWithCounts(const Bytes& lzw, const char* counts)
+{
+    Bytes file = lzw;
+    const auto u16 = [&](size_t at) { return static_cast<uint32_t>(file[at] | file[at + 1] << 8); };
+    const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    const size_t directory = u32(4);
+    for (uint32_t i = 0, n = u16(directory); i < n; ++i) {
+        const size_t entry = directory + 2 + 12 * i;
+        if (u16(entry) != 279) continue;
+        if (std::string(counts) == "missing") {
+            file[entry] = 0xE8; // 65000
+            file[entry + 1] = 0xFD;
+        } else if (std::string(counts) == "lying") {
+            // SHORT or LONG values, each as large as it can be up to the file's size.
+            const size_t values = u32(entry + 8);
+            const int size = u16(entry + 2) == 3 ? 2 : 4;
+            const uint64_t lie = std::min<uint64_t>(file.size(), size == 2 ? 0xFFFF : 0xFFFFFFFF);
+            for (uint32_t k = 0; k < u32(entry + 4); ++k)
+                for (int b = 0; b < size; ++b) file[values + size * k + b] = static_cast<uint8_t>(lie >> (8 * b));
+        }
+    }
+    return file;
+}
+
+TEST(TiffHostile, MissingOrLyingStripByteCountsReadNoMoreThanTheRowsNeed)
+{
+    if (system("command -v tiffcp >/dev/null 2>&1") != 0) GTEST_SKIP() << "tiffcp (libtiff-tools) is not installed";
+    ScratchFolder folder;
+    Image picture;
+    picture.Create(64, 512, IMG_32BIT);
+    for (int i = 0; i < 64 * 512 * 3; ++i) picture.pixels[i] = static_cast<uint8_t>((i * 31) ^ (i >> 7));
+    TiffCodec writer;
+    writer.mode = TIFF_RGB;
+    writer.bitDepth = 8;
+    writer.Save("plain.tif", &picture);
+    ASSERT_EQ(system("tiffcp -c lzw -r 1 plain.tif lzw.tif"), 0);
+    const Bytes lzw = files_test::ReadBytes("lzw.tif");
+    for (const char* counts : {"true", "missing", "lying"}) {
+        SCOPED_TRACE(counts);
+        files_test::WriteBytes("in.tif", StripsWithCounts(lzw, counts));
+        Image image;
+        TiffCodec codec;
+        testing::internal::CaptureStdout();
+        codec.Load("in.tif", &image);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(Colours(image), Colours(picture));
+        // 512 strips that each read the rest of the file would read it 256 times over.
+        EXPECT_LE(codec.storedBytesRead, 2 * lzw.size() + 512 * 1024u) << "file of " << lzw.size() << " bytes";
+    }
+}
+
+// A file of a few bytes that declares 8192 x 8192 pixels is refused before the 200 MB are taken.
+TEST(TiffHostile, AFileThatCannotHoldARowIsRefusedBeforeAnythingIsAllocated)
+{
+    struct Case {
+        const char* what;
+        uint32_t compression;
+    };
+    for (const Case& c : {Case{"uncompressed", 1}, Case{"LZW", 5}, Case{"PackBits", 32773}}) {
+        SCOPED_TRACE(c.what);
+        TiffBytes tiff;
+        const uint32_t data = tiff.Append(Ramp(40));
+        const uint32_t bits = tiff.AppendShorts({8, 8, 8});
+        tiff.Long(256, 8192);
+        tiff.Long(257, 8192);
+        tiff.Entry(258, 3, 3, bits);
+        tiff.Short(259, c.compression);
+        tiff.Short(262, 2);
+        tiff.Long(273, data);
+        tiff.Long(279, 40);
+        Image image;
+        image.Create(2, 2, IMG_32BIT);
+        const Loaded loaded = LoadBytes(tiff.Finish(), &image);
+        EXPECT_NE(loaded.out.find("cannot hold a row of 8192 x 8192 pixels - not loaded."), std::string::npos) << loaded.out;
+        EXPECT_FALSE(loaded.fatal);
+        EXPECT_EQ(image.width, 2); // left as it was
+    }
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ const char* const NOT_FOUND_TEXT =
 const char* const FORMAT_INVALID_TEXT =
     ".WAV Format Invalid: \n\nInvalid WAV Format. Not all types of WAV files are supported. Try saving your WAV "
     "file with a different program, or with 'extra wav information' turned off.";
+
+// What a DirectSound buffer can play: rates of DSBFREQUENCY_MIN..DSBFREQUENCY_MAX, at least
+// DSBSIZE_MIN bytes.
+constexpr uint32_t LOWEST_RATE = 100;
+constexpr uint32_t HIGHEST_RATE = 200000;
+constexpr size_t SMALLEST_BUFFER = 4;
 
 constexpr uint16_t FORMAT_PCM = 1;
 constexpr uint16_t FORMAT_FLOAT = 3;
@@ -62,16 +69,42 @@ void Log(const char* path, const char* format, ...)
     FatalEnd();
 }
 
-// The whole file, read through the engine's File.
-bool ReadWhole(File& file, std::vector<uint8_t>* bytes)
-{
-    file.Seek(-2);
-    const int32_t size = file.Tell();
-    file.Seek(-1);
-    if (size < 0) return false;
-    bytes->resize(static_cast<size_t>(size));
-    return size == 0 || file.ReadBytes(size, bytes->data()) == FILE_OK;
-}
+// The file seen through a window of it: the chunk walk looks at a few bytes here and there, so
+// only the samples, read straight into the sound's block, take memory in proportion to the file.
+class Source {
+public:
+    Source(File& file, uint64_t size) : file_(file), size_(size) {}
+
+    // The n bytes (64 at most) at `at`, which the caller has checked lie inside the file; valid
+    // until the next call. Bytes that cannot be read come back as zeros.
+    const uint8_t* At(uint64_t at, size_t n)
+    {
+        if (at < windowAt_ || at + n > windowAt_ + window_.size()) {
+            windowAt_ = at;
+            window_.assign(static_cast<size_t>(std::min<uint64_t>(WINDOW, size_ - at)), 0);
+            if (file_.Seek64(static_cast<int64_t>(at)) != FILE_OK ||
+                file_.ReadBytes(static_cast<int32_t>(window_.size()), window_.data()) != FILE_OK)
+                std::fill(window_.begin(), window_.end(), 0);
+        }
+        return window_.data() + (at - windowAt_);
+    }
+
+    // `n` bytes from `at` into `out`; false when the file would not give them.
+    bool Read(uint64_t at, size_t n, uint8_t* out)
+    {
+        windowAt_ = 0;
+        window_.clear();
+        return n == 0 || (file_.Seek64(static_cast<int64_t>(at)) == FILE_OK &&
+                          file_.ReadBytes(static_cast<int32_t>(n), out) == FILE_OK);
+    }
+
+private:
+    static constexpr uint64_t WINDOW = 1 << 16;
+    File& file_;
+    uint64_t size_;
+    std::vector<uint8_t> window_;
+    uint64_t windowAt_ = 0;
+};
 
 bool PlausibleId(const uint8_t* id)
 {
@@ -126,6 +159,56 @@ struct Format {
     int32_t frameBytes = 0; // bytes of a frame in the file
 };
 
+// `count` frames as the file stores them, from `in`, into the sound's 8- or 16-bit samples,
+// from frame `first` on.
+void Convert(const Format& f, const uint8_t* in, int32_t count, uint8_t* block, int32_t first)
+{
+    const auto le32 = [](const uint8_t* p) {
+        return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+               static_cast<uint32_t>(p[3]) << 24;
+    };
+    if (f.keptBits == 8) {
+        for (int32_t i = 0; i < count; ++i)
+            memcpy(block + static_cast<size_t>(first + i) * f.channels, in + static_cast<size_t>(i) * f.frameBytes, f.channels);
+        return;
+    }
+    int16_t* out = reinterpret_cast<int16_t*>(block) + static_cast<size_t>(first) * f.channels;
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t* frame = in + static_cast<size_t>(i) * f.frameBytes;
+        for (int32_t c = 0; c < f.channels; ++c) {
+            const uint8_t* s = frame + c * f.sampleBytes;
+            int16_t v = 0;
+            if (f.code == FORMAT_MULAW) {
+                v = MuLaw(*s);
+            } else if (f.code == FORMAT_ALAW) {
+                v = ALaw(*s);
+            } else if (f.code == FORMAT_FLOAT) {
+                if (f.sampleBytes == 4) {
+                    const uint32_t raw = le32(s);
+                    float x;
+                    memcpy(&x, &raw, 4);
+                    v = FloatTo16(x);
+                } else {
+                    const uint64_t raw = le32(s) | uint64_t{le32(s + 4)} << 32;
+                    double x;
+                    memcpy(&x, &raw, 8);
+                    v = FloatTo16(x);
+                }
+            } else {
+                // Integer PCM of 16 to 32 bits, little-endian: its top 32 bits, then 16.
+                uint32_t wide = 0;
+                for (int32_t k = 0; k < f.sampleBytes && k < 4; ++k)
+                    wide |= static_cast<uint32_t>(s[f.sampleBytes - 1 - k]) << (24 - 8 * k);
+                v = Round32To16(static_cast<int32_t>(wide));
+            }
+            // Stored little-endian, as 16-bit samples in a file are.
+            uint8_t* o = reinterpret_cast<uint8_t*>(out + static_cast<size_t>(i) * f.channels + c);
+            o[0] = static_cast<uint8_t>(static_cast<uint16_t>(v));
+            o[1] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
+        }
+    }
+}
+
 } // namespace
 
 bool SoundX::LoadWav(const char* path)
@@ -133,40 +216,46 @@ bool SoundX::LoadWav(const char* path)
     File file;
     ByteOrder order;
     order.SetOrder(0);
-    if (file.Open(path, FILE_READ | RANDOM) == FILE_NOTEXIST) NotFound(path);
-    std::vector<uint8_t> bytes;
-    const bool read = ReadWhole(file, &bytes);
-    file.Close();
-    if (!read) FormatInvalid(path, "the file cannot be read");
+    const int32_t opened = file.Open(path, FILE_READ | RANDOM);
+    if (opened == FILE_NOTEXIST) NotFound(path);
+    if (opened != FILE_OK) {
+        Log(path, "the file cannot be opened - not loaded.");
+        return false;
+    }
+    const int64_t fileSize = file.Size();
+    if (fileSize < 0) FormatInvalid(path, "the file cannot be read");
+    // A sound holds at most 2^31 - 1 bytes.
+    if (fileSize > INT32_MAX) FormatInvalid(path, "files of 2 GiB and more are not read");
 
-    const size_t size = bytes.size();
-    const uint8_t* b = bytes.data();
+    const size_t size = static_cast<size_t>(fileSize);
+    Source source(file, size);
+    const auto at4 = [&](size_t at) { return source.At(at, 4); };
     const auto u16 = [&](size_t at) {
         uint16_t raw;
-        memcpy(&raw, b + at, 2);
+        memcpy(&raw, source.At(at, 2), 2);
         return order.ReadUS(raw);
     };
     const auto u32 = [&](size_t at) {
         uint32_t raw;
-        memcpy(&raw, b + at, 4);
+        memcpy(&raw, source.At(at, 4), 4);
         return order.ReadUL(raw);
     };
 
     if (size < 12) FormatInvalid(path, "the file ends inside its RIFF header");
-    if (memcmp(b, "RIFF", 4) != 0) {
-        FormatInvalid(path, memcmp(b, "RIFX", 4) == 0   ? "RIFX (big-endian) files are not read"
-                            : memcmp(b, "RF64", 4) == 0 ? "RF64 files are not read"
+    if (memcmp(at4(0), "RIFF", 4) != 0) {
+        FormatInvalid(path, memcmp(at4(0), "RIFX", 4) == 0   ? "RIFX (big-endian) files are not read"
+                            : memcmp(at4(0), "RF64", 4) == 0 ? "RF64 files are not read"
                                                         : "no RIFF header");
     }
-    if (memcmp(b + 8, "WAVE", 4) != 0) FormatInvalid(path, "the RIFF form is not WAVE");
+    if (memcmp(at4(8), "WAVE", 4) != 0) FormatInvalid(path, "the RIFF form is not WAVE");
 
     // The format chunk: the first chunk, or the first after chunks that come before it
     // (JUNK, bext, LIST), walked by their sizes.
     size_t at = 12;
     for (;;) {
         if (at + 8 > size) FormatInvalid(path, "no \"fmt \" chunk, or the file ends inside it");
-        if (memcmp(b + at, "fmt ", 4) == 0) break;
-        if (memcmp(b + at, "data", 4) == 0 || !PlausibleId(b + at)) FormatInvalid(path, "the \"fmt \" chunk is not where expected");
+        if (memcmp(at4(at), "fmt ", 4) == 0) break;
+        if (memcmp(at4(at), "data", 4) == 0 || !PlausibleId(at4(at))) FormatInvalid(path, "the \"fmt \" chunk is not where expected");
         const uint64_t next = at + 8 + uint64_t{u32(at + 4)} + (u32(at + 4) & 1);
         if (next > size) FormatInvalid(path, "a chunk before \"fmt \" runs past the end of the file");
         at = static_cast<size_t>(next);
@@ -194,9 +283,8 @@ bool SoundX::LoadWav(const char* path)
     if (tag == FORMAT_EXTENSIBLE) {
         // cbSize 22: valid bits, channel mask, sub-format GUID.
         if (formatSize < 40 || u16(formatAt + 16) < 22) FormatInvalid(path, "an extensible \"fmt \" chunk without its sub-format");
-        const uint8_t* guid = b + formatAt + 24;
         const uint16_t sub = u16(formatAt + 24);
-        if (memcmp(guid + 2, GUID_TAIL, sizeof GUID_TAIL) != 0 || (sub != FORMAT_PCM && sub != FORMAT_FLOAT)) {
+        if (memcmp(source.At(formatAt + 26, sizeof GUID_TAIL), GUID_TAIL, sizeof GUID_TAIL) != 0 || (sub != FORMAT_PCM && sub != FORMAT_FLOAT)) {
             Log(path, "extensible format with sub-format %u is not decoded - not loaded.", sub);
             return false;
         }
@@ -230,10 +318,10 @@ bool SoundX::LoadWav(const char* path)
     size_t dataAt = 0, dataBytes = 0;
     bool found = false, walked = true;
     at = afterFormat + (formatSize & 1);
-    if (at > size || (formatSize & 1 && at + 8 <= size && !PlausibleId(b + at) && PlausibleId(b + at - 1))) at = afterFormat;
+    if (at > size || (formatSize & 1 && at + 8 <= size && !PlausibleId(at4(at)) && PlausibleId(at4(at - 1)))) at = afterFormat;
     while (at + 8 <= size) {
         const uint32_t chunkSize = u32(at + 4);
-        if (memcmp(b + at, "data", 4) == 0) {
+        if (memcmp(at4(at), "data", 4) == 0) {
             dataAt = at + 8;
             dataBytes = std::min<uint64_t>(chunkSize, size - dataAt); // what is there of it
             found = true;
@@ -246,20 +334,20 @@ bool SoundX::LoadWav(const char* path)
         }
         at = static_cast<size_t>(end);
         // The pad byte, unless the writer left it out and the next chunk starts right here.
-        if ((chunkSize & 1) && at < size && !(at + 8 <= size && !PlausibleId(b + at + 1) && PlausibleId(b + at))) ++at;
+        if ((chunkSize & 1) && at < size && !(at + 8 <= size && !PlausibleId(at4(at + 1)) && PlausibleId(at4(at)))) ++at;
     }
     if (!walked) {
         Log(path, "(Warning only) chunk sizes run past the end of the file; looked for \"data\" four bytes at a time.");
         at = afterFormat;
         while (at + 4 <= size) {
-            if (memcmp(b + at, "data", 4) == 0) {
+            if (memcmp(at4(at), "data", 4) == 0) {
                 if (at + 8 > size) break;
                 const uint32_t claimed = u32(at + 4);
                 dataAt = at + 8;
                 dataBytes = std::min<uint64_t>(claimed, size - dataAt);
                 found = true;
                 at = dataAt + dataBytes; // a later "data" chunk replaces this one
-            } else if (memcmp(b + at, "fact", 4) == 0) {
+            } else if (memcmp(at4(at), "fact", 4) == 0) {
                 at += 12;
             } else {
                 at += 4;
@@ -267,58 +355,51 @@ bool SoundX::LoadWav(const char* path)
         }
     }
 
+    // What loads must play: a rate DirectSound plays, frames of a sensible size, and samples
+    // enough for a playback buffer. Refused here, the sound stays as it was.
+    const char* unplayable = nullptr;
+    if (f.rate < LOWEST_RATE || f.rate > HIGHEST_RATE) unplayable = "a rate that cannot be played (100 to 200000 Hz)";
+    else if (f.align > static_cast<uint32_t>(f.channels) * 8) unplayable = "a block alignment wider than any sample frame";
+    const size_t bytesIn = found ? std::min<size_t>(dataBytes, INT32_MAX) : 0;
+    const int32_t frames = found ? static_cast<int32_t>(bytesIn / static_cast<size_t>(f.frameBytes)) : 0;
+    const size_t keep = !found ? 0 : f.asStored ? bytesIn : static_cast<size_t>(frames) * f.channels * (f.keptBits / 8);
+    if (!unplayable && found && (frames == 0 || keep < SMALLEST_BUFFER)) unplayable = "a \"data\" chunk without samples enough to play";
+    if (unplayable) {
+        Log(path, "%s (%u Hz, block alignment %u, %zu bytes of samples) - not loaded.", unplayable, f.rate, f.align, bytesIn);
+        return false;
+    }
+
     // The format is taken whether or not samples follow; without samples the sound keeps the
     // ones it had.
+    uint8_t* block = nullptr;
+    if (found) {
+        block = new (std::nothrow) uint8_t[keep];
+        if (!block) {
+            Log(path, "no memory for %zu bytes of samples - not loaded.", keep);
+            return false;
+        }
+        bool read = true;
+        if (f.asStored) {
+            // Straight into the sound's block: a large file takes its own size once, not twice.
+            read = source.Read(dataAt, keep, block);
+        } else {
+            const int32_t chunk = std::max<int32_t>(1, (1 << 16) / f.frameBytes);
+            std::vector<uint8_t> in(static_cast<size_t>(chunk) * f.frameBytes);
+            for (int32_t first = 0; first < frames && read; first += chunk) {
+                const int32_t count = std::min(chunk, frames - first);
+                read = source.Read(dataAt + static_cast<size_t>(first) * f.frameBytes, static_cast<size_t>(count) * f.frameBytes, in.data());
+                if (read) Convert(f, in.data(), count, block, first);
+            }
+        }
+        if (!read) {
+            delete[] block;
+            FormatInvalid(path, "the samples cannot be read");
+        }
+    }
     channels = f.channels;
     sampleRate = static_cast<int32_t>(f.rate);
     sampleBits = f.keptBits;
     if (found) {
-        const size_t bytesIn = std::min<size_t>(dataBytes, INT32_MAX);
-        const int32_t frames = static_cast<int32_t>(bytesIn / static_cast<size_t>(f.frameBytes));
-        size_t keep = f.asStored ? bytesIn : static_cast<size_t>(frames) * f.channels * (f.keptBits / 8);
-        uint8_t* block = new uint8_t[keep ? keep : 1];
-        const uint8_t* in = b + dataAt;
-        if (f.asStored) {
-            memcpy(block, in, keep);
-        } else if (f.keptBits == 8) {
-            for (int32_t i = 0; i < frames; ++i) memcpy(block + static_cast<size_t>(i) * f.channels, in + static_cast<size_t>(i) * f.frameBytes, f.channels);
-        } else {
-            int16_t* out = reinterpret_cast<int16_t*>(block);
-            for (int32_t i = 0; i < frames; ++i) {
-                const uint8_t* frame = in + static_cast<size_t>(i) * f.frameBytes;
-                for (int32_t c = 0; c < f.channels; ++c) {
-                    const uint8_t* s = frame + c * f.sampleBytes;
-                    int16_t v = 0;
-                    if (f.code == FORMAT_MULAW) {
-                        v = MuLaw(*s);
-                    } else if (f.code == FORMAT_ALAW) {
-                        v = ALaw(*s);
-                    } else if (f.code == FORMAT_FLOAT) {
-                        if (f.sampleBytes == 4) {
-                            const uint32_t raw = u32(static_cast<size_t>(s - b));
-                            float x;
-                            memcpy(&x, &raw, 4);
-                            v = FloatTo16(x);
-                        } else {
-                            const uint64_t raw = u32(static_cast<size_t>(s - b)) | uint64_t{u32(static_cast<size_t>(s - b) + 4)} << 32;
-                            double x;
-                            memcpy(&x, &raw, 8);
-                            v = FloatTo16(x);
-                        }
-                    } else {
-                        // Integer PCM of 16 to 32 bits, little-endian: its top 32 bits, then 16.
-                        uint32_t wide = 0;
-                        for (int32_t k = 0; k < f.sampleBytes && k < 4; ++k)
-                            wide |= static_cast<uint32_t>(s[f.sampleBytes - 1 - k]) << (24 - 8 * k);
-                        v = Round32To16(static_cast<int32_t>(wide));
-                    }
-                    // Stored little-endian, as 16-bit samples in a file are.
-                    uint8_t* o = reinterpret_cast<uint8_t*>(out + static_cast<size_t>(i) * f.channels + c);
-                    o[0] = static_cast<uint8_t>(static_cast<uint16_t>(v));
-                    o[1] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
-                }
-            }
-        }
         delete[] data;
         data = block;
         byteCount = static_cast<int32_t>(keep);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <engine/debug_log.h>
 
 #include <platform/testing.h>
@@ -209,6 +211,77 @@ TEST(WavReader, WhatTheEngineCannotPlayIsRefusedWithALineAndTheSoundStaysAsItWas
     EXPECT_EQ(folder.Read("debug.txt"), expectedLog);
 }
 
+// A PCM file with the header as given: rate, block alignment and the bytes of its data chunk.
+std::vector<uint8_t> PcmFile(uint32_t rate, uint16_t channels, uint16_t bits, uint16_t align, uint32_t dataBytes)
+{
+    std::vector<uint8_t> b;
+    const auto put = [&](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    const auto id = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    id("RIFF");
+    put(36 + dataBytes, 4);
+    id("WAVE");
+    id("fmt ");
+    put(16, 4);
+    put(1, 2);
+    put(channels, 2);
+    put(rate, 4);
+    put(rate * align, 4);
+    put(align, 2);
+    put(bits, 2);
+    id("data");
+    put(dataBytes, 4);
+    for (uint32_t i = 0; i < dataBytes; ++i) b.push_back(static_cast<uint8_t>(i * 13));
+    return b;
+}
+
+// Files that loaded but could not play: refused at load, the sound as it was, one line each.
+TEST(WavReader, FilesThatCouldNotPlayAreRefusedAtLoad)
+{
+    ScratchFolder folder;
+    debugLog.OpenLog("debug.txt");
+    SoundX sound;
+    ASSERT_TRUE(sound.LoadWav(Fixture("stereo16_44100.wav").c_str()));
+    const uint8_t* samples = sound.data;
+    const struct {
+        const char* what;
+        std::vector<uint8_t> file;
+        const char* line;
+    } cases[] = {
+        {"1 Hz", PcmFile(1, 1, 16, 2, 400), "a rate that cannot be played (100 to 200000 Hz) (1 Hz, block alignment 2, 400 bytes of samples)"},
+        {"200001 Hz", PcmFile(200001, 1, 16, 2, 400), "a rate that cannot be played (100 to 200000 Hz) (200001 Hz, block alignment 2, 400 bytes of samples)"},
+        {"2^31-1 Hz", PcmFile(2147483647, 1, 8, 1, 400), "a rate that cannot be played (100 to 200000 Hz) (2147483647 Hz, block alignment 1, 400 bytes of samples)"},
+        {"block alignment 65535", PcmFile(22050, 2, 16, 65535, 400), "a block alignment wider than any sample frame (22050 Hz, block alignment 65535, 400 bytes of samples)"},
+        {"an empty data chunk, as sox writes it", PcmFile(8000, 1, 16, 2, 0), "a \"data\" chunk without samples enough to play (8000 Hz, block alignment 2, 0 bytes of samples)"},
+        {"one 8-bit sample", PcmFile(8000, 1, 8, 1, 1), "a \"data\" chunk without samples enough to play (8000 Hz, block alignment 1, 1 bytes of samples)"},
+    };
+    std::string expectedLog;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FILE* out = fopen("case.wav", "wb");
+        fwrite(c.file.data(), 1, c.file.size(), out);
+        fclose(out);
+        EXPECT_FALSE(sound.LoadWav("case.wav"));
+        EXPECT_EQ(sound.sampleRate, 44100);
+        EXPECT_EQ(sound.channels, 2);
+        EXPECT_EQ(sound.frameCount, 1000);
+        EXPECT_EQ(sound.data, samples);
+        expectedLog += std::string("LoadWav: case.wav: ") + c.line + " - not loaded.\n  ";
+    }
+    // The edges of what plays still load.
+    for (uint32_t rate : {100u, 200000u}) {
+        FILE* out = fopen("edge.wav", "wb");
+        const std::vector<uint8_t> file = PcmFile(rate, 1, 16, 2, 8);
+        fwrite(file.data(), 1, file.size(), out);
+        fclose(out);
+        EXPECT_TRUE(sound.LoadWav("edge.wav")) << rate;
+        EXPECT_EQ(sound.frameCount, 4);
+    }
+    debugLog.CloseLog();
+    EXPECT_EQ(folder.Read("debug.txt"), expectedLog);
+}
+
 TEST(WavReader, AFileWithoutSamplesKeepsThePreviousOnesUnderItsNewFormat)
 {
     SoundX sound;
@@ -248,6 +321,30 @@ TEST(WavReaderDeathTest, AMalformedHeaderShowsTheFormatMessageAndEndsWithMinusOn
             },
             ::testing::ExitedWithCode(255), std::string("^") + FORMAT_INVALID_LINE + "$");
     }
+}
+
+// 4 GiB and 64 bytes: a 32-bit size would wrap to a 64-byte sound. Refused as every file past
+// 2 GiB is.
+TEST(WavReaderDeathTest, AFilePast4GiBIsRefusedNotWrapped)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScratchFolder folder;
+    const std::vector<uint8_t> header = PcmFile(8000, 1, 8, 1, 64);
+    FILE* out = fopen("huge.wav", "wb");
+    fwrite(header.data(), 1, header.size(), out);
+    fclose(out);
+    if (truncate("huge.wav", (int64_t{1} << 32) + 64) != 0) GTEST_SKIP() << "this file system makes no file of 4 GiB";
+    EXPECT_EXIT(
+        {
+            debugLog.OpenLog("debug.txt");
+            SoundX sound;
+            sound.LoadWav("huge.wav");
+            fprintf(stderr, "loaded %d frames\n", sound.frameCount);
+            exit(0);
+        },
+        ::testing::ExitedWithCode(255), std::string("^") + FORMAT_INVALID_LINE + "$");
+    EXPECT_NE(folder.Read("debug.txt").find("files of 2 GiB and more are not read"), std::string::npos);
+    unlink("huge.wav");
 }
 
 TEST(WavReaderDeathTest, AMissingFileShowsTheNotFoundMessageAndEndsWithMinusOne)

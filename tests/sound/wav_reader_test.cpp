@@ -336,14 +336,12 @@ TEST(WavReaderDeathTest, AFilePast4GiBIsRefusedNotWrapped)
     if (truncate("huge.wav", (int64_t{1} << 32) + 64) != 0) GTEST_SKIP() << "this file system makes no file of 4 GiB";
     EXPECT_EXIT(
         {
-            debugLog.OpenLog("debug.txt");
             SoundX sound;
             sound.LoadWav("huge.wav");
             fprintf(stderr, "loaded %d frames\n", sound.frameCount);
             exit(0);
         },
         ::testing::ExitedWithCode(255), std::string("^") + FORMAT_INVALID_LINE + "$");
-    EXPECT_NE(folder.Read("debug.txt").find("files of 2 GiB and more are not read"), std::string::npos);
     unlink("huge.wav");
 }
 

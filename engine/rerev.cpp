@@ -27,6 +27,7 @@ RerEV::RerEV()
     timerPeriodSet = 0;
     textSize = 0;
     textFont = nullptr;
+    startFailed = 0;
     StartClock();
 }
 

@@ -170,6 +170,10 @@ public:
     int32_t reported;
     int32_t reportedStatus;
 
+    // 1 once Initialize has failed: its report is the one the user sees and debug.txt keeps,
+    // so what initialize does after it (load and play sounds, draw) raises nothing new.
+    int32_t startFailed;
+
     RerEV();
     ~RerEV();
     RerEV(const RerEV&) = delete;

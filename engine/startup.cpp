@@ -24,9 +24,11 @@ bool RerEV::Initialize(int32_t fullscreenFlag, int32_t xres, int32_t yres)
     requestedHeight = yres;
     debugLog.OpenLog("debug.txt");
     debugLog.Write("ZuzurizIR: Initialization started.\n", "");
-    if (!WindowStart()) return false;
-    if (!DisplayStart()) return false;
-    if (!SoundStart()) return false;
+    startFailed = 0;
+    if (!WindowStart() || !DisplayStart() || !SoundStart()) {
+        startFailed = 1;
+        return false;
+    }
     debugLog.Write("ZuzurizIR: Initialization finished OK.\n", "");
     return true;
 }

@@ -104,6 +104,7 @@ void DescribeFailedCall(char* out, size_t size, const char* call, HRESULT result
 
 void RerEV::RaiseError(int32_t code)
 {
+    if (startFailed) return; // the failed start's own report stands
     failedCall = nullptr;
     status = code;
     ShowError();
@@ -111,6 +112,7 @@ void RerEV::RaiseError(int32_t code)
 
 void RerEV::RaiseError(int32_t code, const char* call, HRESULT result)
 {
+    if (startFailed) return;
     status = code;
     NoteFailure(call, result);
     ShowError();

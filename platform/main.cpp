@@ -2,6 +2,7 @@
 // the application's WinMain, as the system's start-up code does on Windows.
 #include <windows.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -11,6 +12,12 @@ int main(int argc, char** argv)
 {
     // Fatal file errors end the process with exit(); the device closes cleanly either way.
     atexit(zelvo::platform::ShutdownDevice);
+#ifdef SIGXFSZ
+    // A file grown past the process's file-size limit is what a full disk is on Windows: the
+    // write fails (EFBIG) and the engine says so, instead of the signal ending the game.
+    struct sigaction sizeAction;
+    if (sigaction(SIGXFSZ, nullptr, &sizeAction) == 0 && sizeAction.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
+#endif
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {

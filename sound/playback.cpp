@@ -1,7 +1,7 @@
 // Sound playback: one DirectSound buffer per registered sound, all in one shared format.
 //
 // A sound is registered (SoundAdd) by its first SoundPlay or SoundRewind: the first sound
-// fixes the shared format, every later one is compared with it (one SOUNDMATCH_FAILED report
+// that gets a buffer fixes the shared format, every later one is compared with it (one SOUNDMATCH_FAILED report
 // per differing value) and gets a buffer in the shared format all the same, of frameCount
 // frames. Its samples are copied in (SoundUpload) then and whenever LoadWav or Shorten
 // changed them; a buffer's length never changes, so a sound that no longer fits it is
@@ -91,7 +91,11 @@ int32_t RerEV::SoundAdd(SoundX* sound)
     }
     sounds[soundCount] = sound;
 
-    if (soundCount == 0) {
+    // The first sound that has a buffer fixes the shared format: one that got none plays in no
+    // format, and must not keep every later sound from playing in its own.
+    bool fixed = false;
+    for (int32_t i = 0; i < soundCount; ++i) fixed = fixed || soundBuffers[i] != nullptr;
+    if (!fixed) {
         soundChannels = sound->GetChannels();
         soundBits = sound->GetSampleBits();
         soundRate = sound->GetSampleRate();
@@ -166,6 +170,7 @@ void RerEV::SoundUpload(SoundX* sound)
         result = buffer->Lock(0, caps.dwBufferBytes, &audio1, &bytes1, &audio2, &bytes2, 0);
     }
     if (result != DS_OK) {
+        if (startFailed) return;
         switch (result) {
         case DSERR_BUFFERLOST: status = SOUNDLOST_FAIL; break;
         case DSERR_INVALIDCALL: status = SOUNDINVALID_FAIL; break;

@@ -112,6 +112,47 @@ TEST(BreakoutReplay, SavedHighScoreIsShownAndOnlyABetterScoreReplacesIt)
     }
 }
 
+// A high score that cannot be written is said so, and the game goes on to its end; the old
+// score, where there is one, stays in its file.
+TEST(BreakoutReplay, AHighScoreThatCannotBeSavedIsReportedAndTheGameGoesOn)
+{
+    struct Case {
+        const char* what;
+        const char* make;   // a shell command run in the game's folder
+        const char* reason; // the system's words in debug.txt
+    };
+    const Case cases[] = {
+        {"breakout.hi is a folder", "mkdir breakout.hi", "Is a directory"},
+        {"breakout.hi is a link loop", "ln -s loop breakout.hi && ln -s breakout.hi loop", "Too many levels of symbolic links"},
+        // A link to the full device: the score fits a buffer, so the failure shows only at Close.
+        {"a full disk", "ln -s /dev/full breakout.hi", "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = GameFolder();
+        ASSERT_EQ(system(("cd " + folder + " && " + c.make).c_str()), 0);
+        const GameRun run = RunGame("breakout_replay", {"BREAKOUT_REPLAY=play.rec"}, folder);
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.rfind(REPLAY_END, 0), 0u) << run.out;
+        EXPECT_EQ(run.err, "breakout: the high score could not be saved in breakout.hi\n");
+        EXPECT_NE(run.debugLog.find(std::string("breakout.hi: ")), std::string::npos) << run.debugLog;
+        EXPECT_NE(run.debugLog.find(c.reason), std::string::npos) << run.debugLog;
+    }
+}
+
+// On a desktop of 24 bits the start fails for its depth; the sounds initialize goes on to play
+// raise nothing that could hide it, in the box or in debug.txt.
+TEST(BreakoutGame, AFailedStartShowsItsOwnCauseNotALaterOne)
+{
+    const std::string folder = GameFolder();
+    const GameRun run = RunGame("breakout", {"ZELVO_FRAMES=60", "ZELVO_DESKTOP=1024x768x24"}, folder);
+    EXPECT_EQ(run.exitCode, 255);
+    EXPECT_EQ(run.err.find("zelvo: message box"), run.err.rfind("zelvo: message box")) << "more than one box:\n" << run.err;
+    EXPECT_NE(run.err.find("BPP_FAILED"), std::string::npos) << run.err;
+    EXPECT_NE(run.debugLog.find("Zelvo Error: BPP_FAILED"), std::string::npos) << run.debugLog;
+    EXPECT_EQ(run.debugLog.find("SOUND"), std::string::npos) << run.debugLog;
+}
+
 // The mixer's output of a replay, pulled 1/60 s after each frame: left and right samples.
 std::vector<int16_t> ReplayAudio(const std::string& script, int frames)
 {

@@ -362,6 +362,27 @@ TEST_F(Playback, ASoundWhoseBufferCouldNotBeMadeStaysRegisteredAndIsSkipped)
     EXPECT_EQ(zelvo::testing::MessageBoxes().size(), 2u);
 }
 
+// A first sound whose buffer could not be made plays in no format: the next sound fixes the
+// shared one, so a game's valid sounds still play.
+TEST_F(Playback, ASoundThatGotNoBufferNeverFixesTheFormat)
+{
+    SoundX broken, valid, alike;
+    Fill(broken, 8000, 8, 1, 100);
+    Fill(valid, 44100, 16, 2, 1000);
+    Fill(alike, 44100, 16, 2, 500);
+    ASSERT_TRUE(zelvo::testing::SetFaultPlan("IDirectSound::CreateSoundBuffer#1=DSERR_OUTOFMEMORY"));
+    Zelvo.SoundPlay(&broken, 0);
+    Zelvo.SoundPlay(&valid, 0);
+    Zelvo.SoundPlay(&alike, 0);
+    EXPECT_EQ(ReportedErrorLines(), std::vector<std::string>{"Error: SOUNDCREATE_FAILED (Unable to create Direct Sound buffer."});
+    EXPECT_EQ(Zelvo.soundRate, 44100);
+    EXPECT_EQ(Zelvo.soundBits, 16);
+    EXPECT_EQ(Zelvo.soundChannels, 2);
+    ASSERT_NE(Zelvo.soundBuffers[valid.bufferIndex], nullptr);
+    EXPECT_EQ(BufferBytes(valid.bufferIndex), 4000u);
+    EXPECT_EQ(BufferBytes(alike.bufferIndex), 2000u);
+}
+
 TEST_F(Playback, ASoundPlayedWithoutDirectSoundGetsNoBufferAndOneReport)
 {
     Zelvo.directSound->Release();

@@ -57,6 +57,19 @@ int32_t RerEV::ViewUnlock()
     return 1;
 }
 
+// Frames that cannot be shown leave the window black: debug.txt hears of the first failure of
+// each run of them, with the platform's result, and not of every frame.
+void RerEV::NotePresented(const char* call, HRESULT result)
+{
+    if (result == DD_OK || result == DDERR_SURFACELOST) {
+        if (result == DD_OK) presentFailing = 0;
+        return;
+    }
+    if (presentFailing) return;
+    presentFailing = 1;
+    LogFailedCall("RerEV::ViewUpdate: Unable to show the frame.", call, result);
+}
+
 int32_t RerEV::ViewUpdate()
 {
     PaceFrame(); // SetFrameRate's wait, and the time-stamp FrameSeconds reads
@@ -66,13 +79,15 @@ int32_t RerEV::ViewUpdate()
     SettleBackSurface();
 
     if (fullscreen == 1) {
-        primarySurface->Flip(nullptr, DDFLIP_WAIT);
+        const HRESULT flipped = primarySurface->Flip(nullptr, DDFLIP_WAIT);
+        NotePresented("IDirectDrawSurface::Flip", flipped);
         // A lost frame is simply not seen; the next one finds the surfaces back.
         if (primarySurface->IsLost() == DDERR_SURFACELOST) primarySurface->Restore();
         return 1;
     }
 
     const HRESULT result = primarySurface->BltFast(windowX, windowY, backSurface, nullptr, DDBLTFAST_WAIT);
+    NotePresented("IDirectDrawSurface::BltFast", result == DDERR_WASSTILLDRAWING ? DD_OK : result);
     if (result == DD_OK) return 1;
     if (result == DDERR_WASSTILLDRAWING) return 0;
     if (result == DDERR_SURFACELOST) {

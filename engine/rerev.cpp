@@ -28,6 +28,7 @@ RerEV::RerEV()
     textSize = 0;
     textFont = nullptr;
     startFailed = 0;
+    presentFailing = 0;
     StartClock();
 }
 

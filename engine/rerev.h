@@ -173,6 +173,7 @@ public:
     // 1 once Initialize has failed: its report is the one the user sees and debug.txt keeps,
     // so what initialize does after it (load and play sounds, draw) raises nothing new.
     int32_t startFailed;
+    int32_t presentFailing; // 1 while frames cannot be shown (told once in debug.txt)
 
     RerEV();
     ~RerEV();
@@ -193,6 +194,7 @@ public:
     void RaiseError(int32_t code, const char* call, HRESULT result);
     void NoteFailure(const char* call, HRESULT result);
     void LogFailedCall(const char* message, const char* call, HRESULT result);
+    void NotePresented(const char* call, HRESULT result);
 
     // Start-up: window stage, display stage, sound stage.
     bool Initialize(int32_t fullscreen, int32_t xres, int32_t yres);

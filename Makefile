@@ -2,6 +2,8 @@
 # make play  installs what is needed, builds, and runs the Breakout demo game
 # make test  installs what is needed, builds, and runs every test (optimised build, and the
 #            AddressSanitizer and ThreadSanitizer builds)
+# make test-fault-sweep  the fault sweep over the demo games at every call number (sampled in
+#                       make test)
 # make test-shuffled  the whole in-process suite in one process, in a shuffled order
 #                     (SEED=N for a given order; a new one each run otherwise)
 # make bench builds and runs the benchmarks (bench/README.md says what they measure)
@@ -26,7 +28,7 @@ FUZZ_SECONDS ?= 60
 ZELVO_WERROR ?= OFF
 DEFAULT_CONFIGURE = cmake --preset default -DZELVO_WERROR=$(ZELVO_WERROR)
 
-.PHONY: run play test test-shuffled bench fuzz deps deps-test deps-bench deps-fuzz build build-asan \
+.PHONY: run play test test-shuffled test-fault-sweep bench fuzz deps deps-test deps-bench deps-fuzz build build-asan \
         build-tsan test-windows deps-windows build-windows clean \
         deps-web web run-web test-web bench-web
 
@@ -70,6 +72,11 @@ test: build build-asan build-tsan
 	ctest --preset default
 	ctest --preset asan
 	ctest --preset tsan
+
+# The fault sweep over the demo games at every call number they reach (outside CI: CI runs a
+# sample of call numbers as part of make test).
+test-fault-sweep: build-asan
+	cd build/asan && ZELVO_SWEEP_ALL=1 ./bin/zelvo_tests --gtest_filter='DemoFaultSweep.*:FaultSweep.*'
 
 test-shuffled: build
 	scripts/run-shuffled build/default $(SEED)

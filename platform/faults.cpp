@@ -140,10 +140,31 @@ bool Parse(const std::string& plan, std::map<std::pair<Operation, int>, int64_t>
     return true;
 }
 
+// ZELVO_CALL_COUNTS=FILE: the calls each operation received, written at the process end as
+// lines "NAME COUNT", so that a sweep knows which call numbers a program reaches.
+std::string& CallCountsPath()
+{
+    static std::string path;
+    return path;
+}
+
+void WriteCallCounts()
+{
+    FILE* out = fopen(CallCountsPath().c_str(), "w");
+    if (!out) return;
+    for (const auto& [operation, count] : CallCounts()) fprintf(out, "%s %d\n", operation.c_str(), count);
+    fclose(out);
+}
+
 void LoadSettingOnce(FaultState& state)
 {
     if (state.loadedFromSetting) return;
     state.loadedFromSetting = true;
+    const char* counts = getenv("ZELVO_CALL_COUNTS");
+    if (counts && *counts) {
+        CallCountsPath() = counts;
+        atexit(WriteCallCounts);
+    }
     const char* setting = getenv("ZELVO_FAULTS");
     if (!setting || !*setting) return;
     std::string error;

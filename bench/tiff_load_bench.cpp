@@ -5,6 +5,11 @@
 //   LibtiffRgba/KIND      libtiff's TIFFOpen + TIFFReadRGBAImage of the same file into a
 //                         raster made once, then TIFFClose
 //
+// And files whose StripByteCounts are missing or lie (every count as large as the file), beside
+// the same file with true counts: LZW noise of 4 and 8 MB in strips of one row
+// (Zelvo/counts_MB_KIND). A reader that reads the rest of the file for each such strip takes
+// time in the square of the file's size.
+//
 // The files are written by libtiff into a temporary folder before the run (the picture is a
 // photograph-like mix of gradients and fine noise, so that the compressors have work to do)
 // and stay in the page cache: both sides read the same bytes from memory. The counter
@@ -14,6 +19,7 @@
 #include <tiffio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -95,6 +101,84 @@ bool WriteFiles()
     return true;
 }
 
+// Noise, which LZW cannot shrink: width x 1024 pixels in strips of one row.
+bool WriteNoise(const std::string& path, uint32_t width)
+{
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (!tiff) return false;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, SIZE);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 1);
+    std::vector<uint8_t> row(size_t{width} * 3);
+    uint32_t noise = 99;
+    for (uint32_t y = 0; y < SIZE; ++y) {
+        for (uint8_t& b : row) b = static_cast<uint8_t>((noise = noise * 1664525u + 1013904223u) >> 24);
+        if (TIFFWriteScanline(tiff, row.data(), y, 0) < 0) return false;
+    }
+    TIFFClose(tiff);
+    return true;
+}
+
+// The file with its StripByteCounts entry renamed to a tag no reader knows ("missing"), or
+// with every count the file's size ("lying").
+bool WithCounts(const std::string& from, const std::string& to, const char* how)
+{
+    FILE* in = fopen(from.c_str(), "rb");
+    if (!in) return false;
+    std::vector<uint8_t> b;
+    for (int c; (c = fgetc(in)) != EOF;) b.push_back(static_cast<uint8_t>(c));
+    fclose(in);
+    const auto u16 = [&](size_t at) { return static_cast<uint32_t>(b[at] | b[at + 1] << 8); };
+    const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    if (b.size() < 8 || b[0] != 'I') return false;
+    const size_t directory = u32(4);
+    for (uint32_t i = 0, n = u16(directory); i < n; ++i) {
+        const size_t entry = directory + 2 + 12 * i;
+        if (u16(entry) != 279) continue;
+        if (std::string(how) == "missing") {
+            b[entry] = 0xE8, b[entry + 1] = 0xFD;
+        } else {
+            const int size = u16(entry + 2) == 3 ? 2 : 4;
+            const uint64_t lie = std::min<uint64_t>(b.size(), size == 2 ? 0xFFFF : 0xFFFFFFFF);
+            for (uint32_t k = 0; k < u32(entry + 4); ++k)
+                for (int j = 0; j < size; ++j) b[u32(entry + 8) + size * k + j] = static_cast<uint8_t>(lie >> (8 * j));
+        }
+    }
+    FILE* out = fopen(to.c_str(), "wb");
+    if (!out) return false;
+    fwrite(b.data(), 1, b.size(), out);
+    fclose(out);
+    return true;
+}
+
+const char* const COUNTS[] = {"true", "missing", "lying"};
+const uint32_t NOISE_WIDTHS[] = {1024, 2048}; // about 4 and 8 MB of LZW
+
+std::string CountsName(uint32_t width, const char* how)
+{
+    return "counts_" + std::to_string(width / 256) + "MB_" + how;
+}
+
+bool WriteCountFiles()
+{
+    for (uint32_t width : NOISE_WIDTHS) {
+        const std::string truth = folder + "/" + CountsName(width, "true") + ".tif";
+        if (!WriteNoise(truth, width)) return false;
+        paths[CountsName(width, "true")] = truth;
+        for (const char* how : {"missing", "lying"}) {
+            const std::string path = folder + "/" + CountsName(width, how) + ".tif";
+            if (!WithCounts(truth, path, how)) return false;
+            paths[CountsName(width, how)] = path;
+        }
+    }
+    return true;
+}
+
 double FileBytes(const std::string& path)
 {
     FILE* f = fopen(path.c_str(), "rb");
@@ -111,7 +195,7 @@ void ZelvoLoad(benchmark::State& state, std::string path)
         Image image;
         TiffCodec codec;
         codec.Load(path.c_str(), &image);
-        if (image.width != static_cast<int32_t>(SIZE)) state.SkipWithError("not loaded");
+        if (image.height != static_cast<int32_t>(SIZE)) state.SkipWithError("not loaded");
         benchmark::DoNotOptimize(image.pixels);
     }
     state.counters["file_bytes"] = FileBytes(path);
@@ -133,7 +217,7 @@ void LibtiffRgba(benchmark::State& state, std::string path)
 
 int main(int argc, char** argv)
 {
-    if (!WriteFiles()) {
+    if (!WriteFiles() || !WriteCountFiles()) {
         fprintf(stderr, "tiff_load_bench: could not write the files\n");
         return 1;
     }
@@ -141,6 +225,9 @@ int main(int argc, char** argv)
         Best(benchmark::RegisterBenchmark((std::string("Zelvo/") + kind.name).c_str(), ZelvoLoad, paths[kind.name]));
         Best(benchmark::RegisterBenchmark((std::string("LibtiffRgba/") + kind.name).c_str(), LibtiffRgba, paths[kind.name]));
     }
+    for (uint32_t width : NOISE_WIDTHS)
+        for (const char* how : COUNTS)
+            Best(benchmark::RegisterBenchmark(("Zelvo/" + CountsName(width, how)).c_str(), ZelvoLoad, paths[CountsName(width, how)]));
     InitializeRepeated(argc, argv, "0.2");
     BestTimeRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
@@ -150,6 +237,16 @@ int main(int argc, char** argv)
         const double theirs = recorder.seconds[std::string("LibtiffRgba/") + kind.name];
         if (ours > 0 && theirs > 0)
             printf("%-20s %9.2f ms %9.2f ms %7.2fx\n", kind.name, ours * 1e3, theirs * 1e3, theirs / ours);
+    }
+    printf("\nStripByteCounts missing or lying, LZW noise in strips of one row:\n%-8s %12s %12s %12s %9s %9s\n", "file",
+           "true", "missing", "lying", "missing/", "lying/");
+    for (uint32_t width : NOISE_WIDTHS) {
+        const double truth = recorder.seconds["Zelvo/" + CountsName(width, "true")];
+        const double missing = recorder.seconds["Zelvo/" + CountsName(width, "missing")];
+        const double lying = recorder.seconds["Zelvo/" + CountsName(width, "lying")];
+        if (truth > 0)
+            printf("%5.1f MB %9.2f ms %9.2f ms %9.2f ms %8.2fx %8.2fx\n", FileBytes(paths[CountsName(width, "true")]) / 1e6,
+                   truth * 1e3, missing * 1e3, lying * 1e3, missing / truth, lying / truth);
     }
     for (const auto& [name, path] : paths) remove(path.c_str());
     rmdir(folder.c_str());

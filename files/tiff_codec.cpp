@@ -542,7 +542,7 @@ bool TiffCodec::PrepareImage()
     // Before anything big is allocated: a file that cannot hold a single row of its pixels
     // declares a size it has no data for.
     if (MostDecodedBytes() < static_cast<uint64_t>(rowBytes)) {
-        Refuse("%lld bytes cannot hold a row of %d x %d pixels", static_cast<long long>(fileSize), width, height);
+        Refuse("%d bytes cannot hold a row of %d x %d pixels", static_cast<int>(fileSize), width, height);
         return false;
     }
 

@@ -365,7 +365,7 @@ bool SoundX::LoadWav(const char* path)
     const size_t keep = !found ? 0 : f.asStored ? bytesIn : static_cast<size_t>(frames) * f.channels * (f.keptBits / 8);
     if (!unplayable && found && (frames == 0 || keep < SMALLEST_BUFFER)) unplayable = "a \"data\" chunk without samples enough to play";
     if (unplayable) {
-        Log(path, "%s (%u Hz, block alignment %u, %zu bytes of samples) - not loaded.", unplayable, f.rate, f.align, bytesIn);
+        Log(path, "%s (%u Hz, block alignment %u, %u bytes of samples) - not loaded.", unplayable, f.rate, f.align, static_cast<unsigned>(bytesIn));
         return false;
     }
 
@@ -375,7 +375,7 @@ bool SoundX::LoadWav(const char* path)
     if (found) {
         block = new (std::nothrow) uint8_t[keep];
         if (!block) {
-            Log(path, "no memory for %zu bytes of samples - not loaded.", keep);
+            Log(path, "no memory for %u bytes of samples - not loaded.", static_cast<unsigned>(keep));
             return false;
         }
         bool read = true;

@@ -128,6 +128,8 @@ void TakePermissions(int fd, const std::string& target)
     mode_t mode;
     if (stat(target.c_str(), &about) == 0) {
         mode = about.st_mode & 07777;
+        // The owner too, where we may give it (root replacing another user's file).
+        if (fchown(fd, about.st_uid, about.st_gid) != 0) {}
     } else {
         const mode_t mask = umask(0);
         umask(mask);
@@ -266,6 +268,16 @@ int32_t File::Open(const char* fileName, int32_t openFlags)
             return FILE_WRITEERROR;
         }
         if (!there || S_ISREG(about.st_mode)) {
+            // A file that may not be written is not replaced either.
+#if defined(_WIN32)
+            const bool writable = !there || _access(target.c_str(), 2) == 0;
+#else
+            const bool writable = !there || access(target.c_str(), W_OK) == 0;
+#endif
+            if (!writable) {
+                LogReason("Open", fileName, "unable to open the file for writing", errno);
+                return FILE_WRITEERROR;
+            }
             std::string made;
             const int fd = MakeTemporaryBeside(target, &made);
             if (fd < 0) {

@@ -207,6 +207,8 @@ TEST(UnwritablePath, OpenAndSaveAnswerTheirFailureAndTheGameGoesOn)
         {"a link loop", "loop", "Too many levels of symbolic links", false},
         {"a missing folder", "missing/save.dat", "No such file or directory", false},
         {"a read-only file opened to read and write", "readonly.dat", "Permission denied", true},
+        // Written beside it and renamed over it, a read-only file would be replaced all the same.
+        {"a read-only file opened to write", "readonly.dat", "Permission denied", true},
     };
     for (const Unwritable& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,7 +224,7 @@ TEST(UnwritablePath, OpenAndSaveAnswerTheirFailureAndTheGameGoesOn)
         ASSERT_EQ(chmod("debug.txt", 0666), 0);
         debugLog.OpenLog("debug.txt");
         const std::string path = c.path;
-        const bool readWrite = path == "readonly.dat";
+        const bool readWrite = std::string(c.what).find("read and write") != std::string::npos;
         const auto check = [&] {
             File file;
             const int32_t flags = readWrite ? FILE_READ | FILE_WRITE | RANDOM : FILE_WRITE | FILE_AUTOCREATE | RANDOM;

@@ -131,9 +131,13 @@ void TakePermissions(int fd, const std::string& target)
         // The owner too, where we may give it (root replacing another user's file).
         if (fchown(fd, about.st_uid, about.st_gid) != 0) {}
     } else {
+#if defined(__EMSCRIPTEN__)
+        mode = 0666; // a page's file system keeps no umask of its own (it answers 0777)
+#else
         const mode_t mask = umask(0);
         umask(mask);
         mode = 0666 & ~mask;
+#endif
     }
     if (fchmod(fd, mode) != 0) {}
 #else

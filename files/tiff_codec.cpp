@@ -26,6 +26,8 @@ constexpr uint16_t TYPE_BYTE = 1;
 constexpr uint16_t TYPE_SHORT = 3;
 constexpr uint16_t TYPE_LONG = 4;
 constexpr uint16_t TYPE_RATIONAL = 5;
+constexpr uint16_t TYPE_LONG8 = 16; // BigTIFF's
+constexpr uint16_t TYPE_IFD8 = 18;
 
 constexpr uint16_t TAG_NEW_SUBFILE_TYPE = 254;
 constexpr uint16_t TAG_IMAGE_WIDTH = 256;
@@ -126,7 +128,9 @@ void TiffCodec::ResetFields()
     rowBytes = 0;
     fileSize = 0;
     bitsValues = offsetValues = countValues = colourMapValues = sampleFormatValues = Values{};
-    tileOffsetValues = tileCountValues = Values{};
+    tileOffsetValues = tileCountValues = extraValues = Values{};
+    big = false;
+    associatedAlpha = false;
     sawRowsPerStrip = sawPhotometric = sawExtraSamples = false;
     samplesTag = 0;
     planar = predictor = fillOrder = 1;
@@ -162,6 +166,29 @@ bool TiffCodec::Read32(uint32_t* value)
     if (file.Read32(&raw) != FILE_OK) return false;
     *value = byteOrder.ReadUL(raw);
     return true;
+}
+
+bool TiffCodec::Read64(uint64_t* value)
+{
+    uint8_t raw[8];
+    if (file.ReadBytes(8, raw) != FILE_OK) return false;
+    *value = Value64(raw);
+    return true;
+}
+
+// Eight bytes in the file's order.
+uint64_t TiffCodec::Value64(const uint8_t* bytes) const
+{
+    ByteOrder order = byteOrder;
+    const uint64_t first = order.ReadUL(Raw32(bytes)), second = order.ReadUL(Raw32(bytes + 4));
+    return byteOrder.order == 0 ? second << 32 | first : first << 32 | second;
+}
+
+// Where an entry's values lie when its value field cannot hold them.
+uint64_t TiffCodec::WhereValuesAre(const Values& values) const
+{
+    ByteOrder order = byteOrder;
+    return big ? Value64(values.field) : order.ReadUL(Raw32(values.field));
 }
 
 bool TiffCodec::Fits(uint64_t offset, uint64_t bytes) const
@@ -216,19 +243,22 @@ std::vector<uint32_t> TiffCodec::ReadValues(const Values& values, uint64_t most)
 {
     std::vector<uint32_t> list;
     if (!values.seen) return list;
-    const uint32_t size = values.type == TYPE_SHORT ? 2 : values.type == TYPE_LONG ? 4 : values.type == TYPE_BYTE ? 1 : 0;
+    const uint32_t size = values.type == TYPE_SHORT ? 2 : values.type == TYPE_LONG ? 4 : values.type == TYPE_BYTE ? 1
+                        : (values.type == TYPE_LONG8 || values.type == TYPE_IFD8) ? 8 : 0;
     if (size == 0) return list;
     const uint64_t count = std::min<uint64_t>(values.count, most);
+    // Values past 32 bits lie past any file this reader reads: they come back as the largest.
     const auto value = [&](const uint8_t* at) -> uint32_t {
         if (size == 1) return *at;
         if (size == 2) return byteOrder.ReadUS(Raw16(at));
+        if (size == 8) return static_cast<uint32_t>(std::min<uint64_t>(Value64(at), UINT32_MAX));
         return byteOrder.ReadUL(Raw32(at));
     };
-    if (uint64_t{values.count} * size <= 4) {
+    if (uint64_t{values.count} * size <= (big ? 8u : 4u)) {
         for (uint64_t i = 0; i < count; ++i) list.push_back(value(values.field + i * size));
         return list;
     }
-    const uint64_t at = byteOrder.ReadUL(Raw32(values.field));
+    const uint64_t at = WhereValuesAre(values);
     const uint64_t there = at <= static_cast<uint64_t>(fileSize) ? (static_cast<uint64_t>(fileSize) - at) / size : 0;
     const uint64_t n = std::min(count, there);
     if (n == 0) return list;
@@ -266,9 +296,19 @@ void TiffCodec::Load(const char* name, Image* target)
     uint16_t mark = 0;
     if (file.Read16(&mark) != FILE_OK || mark != 0x4949) byteOrder.SetOrder(1);
     uint16_t magic = 0;
-    if (!Read16(&magic) || magic != 42) Corrupted("no TIFF header");
-    uint32_t directory = 0;
-    if (!Read32(&directory) || !Fits(directory, 2)) Corrupted("the directory lies outside the file");
+    if (!Read16(&magic) || (magic != 42 && magic != 43)) Corrupted("no TIFF header");
+    uint64_t directory = 0;
+    if (magic == 43) {
+        // BigTIFF: the size of an offset (8), a reserved 0, then a 64-bit offset.
+        big = true;
+        uint16_t offsetSize = 0, reserved = 1;
+        if (!Read16(&offsetSize) || !Read16(&reserved) || offsetSize != 8 || reserved != 0) Corrupted("a BigTIFF header of another offset size");
+        if (!Read64(&directory) || !Fits(directory, 8)) Corrupted("the directory lies outside the file");
+    } else {
+        uint32_t at = 0;
+        if (!Read32(&at) || !Fits(at, 2)) Corrupted("the directory lies outside the file");
+        directory = at;
+    }
     file.Seek(static_cast<int32_t>(directory));
 
     ReadDirectory();
@@ -284,20 +324,33 @@ void TiffCodec::Load(const char* name, Image* target)
 
 void TiffCodec::ReadDirectory()
 {
-    uint16_t entries = 0;
-    if (!Read16(&entries)) Corrupted("the directory lies outside the file");
+    uint64_t entries = 0;
+    if (big) {
+        if (!Read64(&entries)) Corrupted("the directory lies outside the file");
+    } else {
+        uint16_t classic = 0;
+        if (!Read16(&classic)) Corrupted("the directory lies outside the file");
+        entries = classic;
+    }
     // Every entry and the next directory's offset must be in the file before any is trusted.
-    if (!Fits(static_cast<uint64_t>(file.Tell()), uint64_t{entries} * 12 + 4)) Corrupted("the directory is cut off");
-    for (uint16_t i = 0; i < entries; ++i) ReadEntry();
+    if (entries > UINT32_MAX || !Fits(static_cast<uint64_t>(file.Tell()), entries * (big ? 20 : 12) + (big ? 8 : 4)))
+        Corrupted("the directory is cut off");
+    for (uint64_t i = 0; i < entries; ++i) ReadEntry();
 
-    if (image && PrepareImage()) ReadStrips();
+    if (image && PrepareImage()) {
+        ReadStrips();
+        if (associatedAlpha) Unpremultiply();
+    }
     if (rowsMissing) {
         Log("(Warning only) Pixel data missing - part of the image left black (%s).", missingReason ? missingReason : "rows outside the file");
         printf("Load:Tiff: (Warning only) Pixel data missing - part of the image left black.\n");
     }
 
-    uint32_t next = 0;
-    if (Read32(&next) && next != 0) {
+    uint64_t next = 0;
+    uint32_t classicNext = 0;
+    const bool readNext = big ? Read64(&next) : Read32(&classicNext);
+    if (!big) next = classicNext;
+    if (readNext && next != 0) {
         Log("(Warning only) File contains multiple tiff images - reading only first.");
         printf("Load:Tiff: (Warning only) File contains multiple tiff images - reading only first.\n");
     }
@@ -307,18 +360,27 @@ void TiffCodec::ReadEntry()
 {
     uint16_t tag = 0, type = 0;
     uint32_t count = 0;
-    uint8_t field[4] = {};
+    uint8_t field[8] = {};
     Read16(&tag);
     Read16(&type);
-    Read32(&count);
-    file.ReadBytes(4, field);
+    if (big) {
+        uint64_t wide = 0;
+        Read64(&wide);
+        count = static_cast<uint32_t>(std::min<uint64_t>(wide, UINT32_MAX));
+        file.ReadBytes(8, field);
+    } else {
+        Read32(&count);
+        file.ReadBytes(4, field);
+    }
     // A single SHORT sits in the first two bytes of the value field.
-    const uint32_t value = (type == TYPE_SHORT && count == 1) ? byteOrder.ReadUS(Raw16(field)) : byteOrder.ReadUL(Raw32(field));
+    uint32_t value = (type == TYPE_SHORT && count == 1) ? byteOrder.ReadUS(Raw16(field)) : byteOrder.ReadUL(Raw32(field));
+    if (big && (type == TYPE_LONG8 || type == TYPE_IFD8) && count == 1)
+        value = static_cast<uint32_t>(std::min<uint64_t>(Value64(field), UINT32_MAX));
     const auto keep = [&](Values& values) {
         values.seen = true;
         values.type = type;
         values.count = count;
-        memcpy(values.field, field, 4);
+        memcpy(values.field, field, sizeof field);
     };
 
     switch (tag) {
@@ -335,7 +397,8 @@ void TiffCodec::ReadEntry()
             greySampleBits = static_cast<int32_t>(value);
             bitsOffset = static_cast<int32_t>(value);
             mode = TIFF_GREY;
-        } else if (count == 3 || count == 4) {
+        } else if (count >= 3) {
+            // Past four: colour, alpha and more extra samples (the more are left out later).
             bitsOffset = static_cast<int32_t>(value);
             mode = TIFF_RGB;
         } else {
@@ -376,6 +439,7 @@ void TiffCodec::ReadEntry()
     case TAG_EXTRA_SAMPLES:
         hasAlpha = 1;
         sawExtraSamples = true;
+        keep(extraValues);
         break;
     case TAG_SAMPLE_FORMAT: keep(sampleFormatValues); break;
     default: break;
@@ -434,7 +498,7 @@ bool TiffCodec::PrepareImage()
     if (bitsValues.seen) {
         // The values behind an offset must be in the file, as the reader has always asked.
         const uint32_t size = bitsValues.type == TYPE_LONG ? 4 : 2;
-        if (uint64_t{bitsValues.count} * size > 4 && !Fits(byteOrder.ReadUL(Raw32(bitsValues.field)), uint64_t{bitsValues.count} * size))
+        if (uint64_t{bitsValues.count} * size > (big ? 8u : 4u) && !Fits(WhereValuesAre(bitsValues), uint64_t{bitsValues.count} * size))
             Corrupted("the BitsPerSample values lie outside the file");
         Values asShorts = bitsValues;
         if (asShorts.type != TYPE_LONG) asShorts.type = TYPE_SHORT;
@@ -470,7 +534,7 @@ bool TiffCodec::PrepareImage()
     if (photometric == 3) {
         mode = TIFF_PALETTE;
         colourSamples = 1;
-        if (samples != 1 || sampleBitCount > 8) {
+        if ((samples != 1 && !sawExtraSamples) || sampleBitCount > 8) {
             Refuse("palette pictures of %d samples of %d bits", samples, sampleBitCount);
             return false;
         }
@@ -485,7 +549,7 @@ bool TiffCodec::PrepareImage()
     } else if (photometric == 0 || photometric == 1) {
         mode = samples == 1 && sampleBitCount == 1 ? TIFF_BILEVEL : TIFF_GREY;
         colourSamples = 1;
-        if (samples > 2) {
+        if (samples > 2 && !sawExtraSamples) {
             Refuse("grey pictures of %d samples", samples);
             return false;
         }
@@ -494,7 +558,15 @@ bool TiffCodec::PrepareImage()
         return false;
     }
     // Alpha is the sample after the colour, named by ExtraSamples; either alone is not alpha.
+    // Associated alpha (ExtraSamples 1) comes with premultiplied colours, which are made
+    // straight again, so that preparing the picture does not premultiply them twice.
     hasAlpha = sawExtraSamples && samples > colourSamples ? 1 : 0;
+    if (hasAlpha) {
+        const std::vector<uint32_t> kinds = ReadValues(extraValues, 1);
+        associatedAlpha = !kinds.empty() && kinds[0] == 1;
+        if (samples > colourSamples + 1)
+            Log("(Warning only) %d extra samples: the first is taken as alpha, the others are left out.", samples - colourSamples);
+    }
 
     if (planar != 1 && planar != 2) {
         Refuse("PlanarConfiguration %d", planar);
@@ -574,6 +646,20 @@ uint64_t TiffCodec::MostDecodedBytes() const
     case COMPRESSION_DEFLATE:
     case COMPRESSION_OLD_DEFLATE: return bytes * 1032 + 1024;
     default: return bytes;
+    }
+}
+
+// Premultiplied colour back to straight colour: c' = c x 255 / a, rounded, at most 255; where
+// a pixel is wholly transparent its colour is 0.
+void TiffCodec::Unpremultiply()
+{
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    uint8_t* colour = image->pixels;
+    const uint8_t* alpha = image->alpha;
+    for (size_t i = 0; i < pixels; ++i, colour += 3) {
+        const uint32_t a = alpha[i];
+        for (int c = 0; c < 3; ++c)
+            colour[c] = a == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(255, (colour[c] * 255u + a / 2) / a));
     }
 }
 
@@ -797,6 +883,8 @@ void TiffCodec::DecodeRow(const uint8_t* source, int64_t row, int64_t firstColum
                 alpha[x] = level(x);
             } else if (colourSamples == 3) {
                 colour[3 * x + plane] = level(x);
+            } else if (mode == TIFF_PALETTE) {
+                memcpy(colour + 3 * x, palette + 3 * raw(x), 3);
             } else {
                 const uint8_t g = invert ? static_cast<uint8_t>(255 - level(x)) : level(x);
                 colour[3 * x] = colour[3 * x + 1] = colour[3 * x + 2] = g;

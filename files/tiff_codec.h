@@ -158,7 +158,7 @@ private:
         bool seen = false;
         uint16_t type = 0;
         uint32_t count = 0;
-        uint8_t field[4] = {};
+        uint8_t field[8] = {};         // 4 bytes in a classic file, 8 in a BigTIFF one
     };
 
     File file;
@@ -167,7 +167,9 @@ private:
     // What the reader learns beside the fields above.
     int64_t fileSize = 0;
     Values bitsValues, offsetValues, countValues, colourMapValues, sampleFormatValues;
-    Values tileOffsetValues, tileCountValues;
+    Values tileOffsetValues, tileCountValues, extraValues;
+    bool big = false;                  // BigTIFF: 64-bit offsets and counts, 20-byte entries
+    bool associatedAlpha = false;      // ExtraSamples 1: the colours are premultiplied
     bool sawRowsPerStrip = false;
     bool sawPhotometric = false;
     bool sawExtraSamples = false;
@@ -199,6 +201,10 @@ private:
     void ResetFields();
     bool Read16(uint16_t* value);
     bool Read32(uint32_t* value);
+    bool Read64(uint64_t* value);
+    uint64_t Value64(const uint8_t* bytes) const;
+    uint64_t WhereValuesAre(const Values& values) const;
+    void Unpremultiply();
     bool Fits(uint64_t offset, uint64_t bytes) const;
     std::vector<uint32_t> ReadValues(const Values& values, uint64_t most);
     void Log(const char* format, ...);

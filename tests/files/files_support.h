@@ -3,6 +3,7 @@
 #ifndef ZELVO_TESTS_FILES_FILES_SUPPORT_H
 #define ZELVO_TESTS_FILES_FILES_SUPPORT_H
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -64,6 +65,18 @@ int InChildProcess(Check check)
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Premultiplied colour made straight, as the reader does for associated alpha:
+// c' = min(255, (c x 255 + a / 2) / a), and 0 where a is 0.
+inline std::vector<uint8_t> Straight(const std::vector<uint8_t>& rgb, const std::vector<uint8_t>& alpha)
+{
+    std::vector<uint8_t> out(rgb.size());
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        const unsigned a = alpha[i / 3];
+        out[i] = a == 0 ? 0 : static_cast<uint8_t>(std::min(255u, (rgb[i] * 255u + a / 2) / a));
+    }
+    return out;
 }
 
 // A fatal end inside the block comes back as a thrown FatalEndReached instead of the end of the

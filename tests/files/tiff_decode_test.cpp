@@ -162,7 +162,10 @@ TEST(TiffDecode, EveryCompressionLayoutAndPaletteGivesWhatLibtiffDecodes)
         ASSERT_EQ(image.width, want.width);
         ASSERT_EQ(image.height, want.height);
         const size_t n = static_cast<size_t>(want.width) * want.height;
-        EXPECT_EQ(Bytes(image.pixels, image.pixels + n * 3), want.rgb);
+        // Associated alpha: libtiff gives the stored, premultiplied colours; the reader makes
+        // them straight, so that preparing the picture premultiplies them once.
+        const bool associated = std::string(c.name).find("_assoc") != std::string::npos;
+        EXPECT_EQ(Bytes(image.pixels, image.pixels + n * 3), associated ? files_test::Straight(want.rgb, want.alpha) : want.rgb);
         if (c.oracle == Oracle::RgbaWithAlpha) {
             ASSERT_EQ(image.format, IMG_32BIT | IMG_ALPHA);
             EXPECT_EQ(Bytes(image.alpha, image.alpha + n), want.alpha);

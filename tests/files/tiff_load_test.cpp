@@ -153,6 +153,8 @@ TEST(TiffLoad, EveryPeerMadeFileGivesThePixelsThePeerDecodes)
             break;
         }
         }
+        // rgba8_assoc.rgba holds the stored samples: premultiplied, which the reader undoes.
+        if (std::string(c.name) == "rgba8_assoc") rgb = files_test::Straight(rgb, alpha);
         EXPECT_EQ(Colours(image), rgb);
         if (!alpha.empty()) {
             EXPECT_EQ(AlphaPlane(image), alpha);
@@ -248,16 +250,17 @@ TEST(TiffLoad, FilesThatAreNotTiffEndTheProcessWithTheCorruptedLine)
                   .find("Load:Tiff: " + folder.path() + "/bitmap.tif: File is corrupted, or is not a .TIFF file (no TIFF header).\n"),
               std::string::npos);
 
-    TiffBytes five;
-    const uint32_t bits = five.AppendShorts({8, 8, 8, 8, 8});
-    five.Short(256, 1);
-    five.Short(257, 1);
-    five.Entry(258, 3, 5, bits);
-    files_test::WriteBytes(folder.path() + "/five.tif", five.Finish());
-    const GameRun unknown = RunGame("files_scenarios", {"ZELVO_TEST_SCENARIO=load " + folder.path() + "/five.tif 1"});
+    // A BitsPerSample entry without values names no mode at all (five and more values are
+    // colour, alpha and extra samples: they load).
+    TiffBytes none;
+    none.Short(256, 1);
+    none.Short(257, 1);
+    none.Entry(258, 3, 0, 0);
+    files_test::WriteBytes(folder.path() + "/none.tif", none.Finish());
+    const GameRun unknown = RunGame("files_scenarios", {"ZELVO_TEST_SCENARIO=load " + folder.path() + "/none.tif 1"});
     EXPECT_EQ(unknown.exitCode, 255);
     EXPECT_EQ(unknown.out, "Load:Tiff: Unknown TIFF mode.\n");
-    EXPECT_NE(ReadFile(unknown.folder + "/debug.txt").find(folder.path() + "/five.tif: Unknown TIFF mode: BitsPerSample has 5 values."),
+    EXPECT_NE(ReadFile(unknown.folder + "/debug.txt").find(folder.path() + "/none.tif: Unknown TIFF mode: BitsPerSample has 0 values."),
               std::string::npos);
 }
 
@@ -749,6 +752,101 @@ TEST(TiffHostile, AFileThatCannotHoldARowIsRefusedBeforeAnythingIsAllocated)
         EXPECT_NE(loaded.out.find("cannot hold a row of 8192 x 8192 pixels - not loaded."), std::string::npos) << loaded.out;
         EXPECT_FALSE(loaded.fatal);
         EXPECT_EQ(image.width, 2); // left as it was
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Alpha and more extra samples (Photoshop's alpha and a spot channel), and a palette picture
+// with alpha: the first extra sample is alpha, the others are left out with a line.
+TEST(TiffLoad, ExtraSamplesPastAlphaAreLeftOutAndPalettesTakeAlpha)
+{
+    struct Case {
+        const char* what;
+        uint16_t photometric;
+        std::vector<uint16_t> bits;
+        std::vector<uint16_t> extra;  // ExtraSamples values
+        Bytes pixels;                 // 2 x 1, as stored
+        Bytes rgb, alpha;             // what loads
+        const char* line;             // in debug.txt, or empty
+    };
+    const Case cases[] = {
+        {"RGB, alpha and one more", 2, {8, 8, 8, 8, 8}, {2, 0}, {10, 20, 30, 200, 7, 40, 50, 60, 100, 9},
+         {10, 20, 30, 40, 50, 60}, {200, 100}, "(Warning only) 2 extra samples: the first is taken as alpha, the others are left out."},
+        {"grey, alpha and two more", 1, {8, 8, 8, 8}, {2, 0, 0}, {90, 255, 1, 2, 80, 0, 3, 4},
+         {90, 90, 90, 80, 80, 80}, {255, 0}, "(Warning only) 3 extra samples: the first is taken as alpha, the others are left out."},
+        {"palette with alpha", 3, {8, 8}, {2}, {1, 128, 0, 64}, {0x11, 0x22, 0x33, 0xAA, 0xBB, 0xCC}, {128, 64}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        debugLog.OpenLog("debug.txt");
+        TiffBytes tiff;
+        const uint32_t data = tiff.Append(c.pixels);
+        tiff.Short(256, 2);
+        tiff.Short(257, 1);
+        if (c.bits.size() * 2 <= 4) tiff.Entry(258, 3, static_cast<uint32_t>(c.bits.size()), c.bits[0] | (c.bits.size() > 1 ? c.bits[1] << 16 : 0));
+        else tiff.Entry(258, 3, static_cast<uint32_t>(c.bits.size()), tiff.AppendShorts(c.bits));
+        tiff.Short(259, 1);
+        tiff.Short(262, c.photometric);
+        tiff.Long(273, data);
+        tiff.Short(277, static_cast<uint32_t>(c.bits.size()));
+        tiff.Short(278, 1);
+        tiff.Long(279, static_cast<uint32_t>(c.pixels.size()));
+        if (c.extra.size() * 2 <= 4) tiff.Entry(338, 3, static_cast<uint32_t>(c.extra.size()), c.extra[0] | (c.extra.size() > 1 ? c.extra[1] << 16 : 0));
+        else tiff.Entry(338, 3, static_cast<uint32_t>(c.extra.size()), tiff.AppendShorts(c.extra));
+        if (c.photometric == 3) {
+            std::vector<uint16_t> map(3 * 256, 0);
+            map[1] = 0x1100, map[256 + 1] = 0x2200, map[512 + 1] = 0x3300;
+            map[0] = 0xAA00, map[256] = 0xBB00, map[512] = 0xCC00;
+            tiff.Entry(320, 3, 3 * 256, tiff.AppendShorts(map));
+        }
+        Image image;
+        const Loaded loaded = LoadBytes(tiff.Finish(), &image);
+        EXPECT_FALSE(loaded.fatal);
+        EXPECT_EQ(loaded.out, "");
+        ASSERT_EQ(image.width, 2);
+        ASSERT_EQ(image.format, IMG_32BIT | IMG_ALPHA);
+        EXPECT_EQ(Colours(image), c.rgb);
+        EXPECT_EQ(AlphaPlane(image), c.alpha);
+        debugLog.CloseLog();
+        const std::string log = folder.Read("debug.txt");
+        if (*c.line) {
+            EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log, "");
+        }
+    }
+}
+
+// BigTIFF (tiffcp -8): 64-bit offsets and counts, 20-byte entries; the pixels are those of the
+// classic file it was made from.
+TEST(TiffLoad, BigTiffFilesLoadAsTheirClassicOriginals)
+{
+    if (system("command -v tiffcp >/dev/null 2>&1") != 0) GTEST_SKIP() << "tiffcp (libtiff-tools) is not installed";
+    for (const char* name : {"rgb8_le", "rgb8_strips_be", "rgb8_lzw_predictor", "rgb8_tiled_lzw", "rgba8_assoc_planar_packbits",
+                             "palette8", "grey16_be", "bilevel_miniswhite"}) {
+        SCOPED_TRACE(name);
+        ScratchFolder folder;
+        const std::string classic = files_test::Fixture(std::string(name) + ".tif");
+        ASSERT_EQ(system(("tiffcp -8 " + classic + " big.tif").c_str()), 0);
+        const Bytes big = files_test::ReadBytes("big.tif");
+        ASSERT_GE(big.size(), 4u);
+        EXPECT_EQ(big[2] | big[3], 43) << "tiffcp wrote no BigTIFF";
+        Image want, got;
+        const Loaded a = LoadInto(classic, &want);
+        const Loaded b = LoadInto(folder.path() + "/big.tif", &got);
+        EXPECT_FALSE(b.fatal);
+        EXPECT_EQ(b.out, a.out);
+        ASSERT_EQ(got.width, want.width);
+        ASSERT_EQ(got.height, want.height);
+        ASSERT_EQ(got.format, want.format);
+        EXPECT_EQ(Colours(got), Colours(want));
+        if (want.alpha) {
+            EXPECT_EQ(AlphaPlane(got), AlphaPlane(want));
+        }
     }
 }
 

@@ -33,6 +33,8 @@ constexpr uint32_t HIGHEST_RATE = 200000;
 constexpr size_t SMALLEST_BUFFER = 4;
 
 constexpr uint16_t FORMAT_PCM = 1;
+constexpr uint16_t FORMAT_MS_ADPCM = 2;
+constexpr uint16_t FORMAT_IMA_ADPCM = 0x11;
 constexpr uint16_t FORMAT_FLOAT = 3;
 constexpr uint16_t FORMAT_ALAW = 6;
 constexpr uint16_t FORMAT_MULAW = 7;
@@ -156,8 +158,110 @@ struct Format {
     uint16_t keptBits = 0;
     bool asStored = false; // 8- or 16-bit PCM whose frames are kept exactly as stored
     int32_t sampleBytes = 0;
-    int32_t frameBytes = 0; // bytes of a frame in the file
+    int32_t frameBytes = 0; // bytes of a frame in the file (of a block, for ADPCM)
+    bool lowJustified = false; // PCM in wider containers: the samples sit in the low bytes
+    // ADPCM: frames of a whole block, and MS ADPCM's predictor coefficients.
+    int32_t samplesPerBlock = 0;
+    std::vector<int16_t> coefficients; // pairs
 };
+
+bool Adpcm(const Format& f)
+{
+    return f.code == FORMAT_MS_ADPCM || f.code == FORMAT_IMA_ADPCM;
+}
+
+// The bytes of one block's header, per channel.
+int32_t AdpcmHeader(const Format& f)
+{
+    return (f.code == FORMAT_MS_ADPCM ? 7 : 4) * f.channels;
+}
+
+// Frames a block of `bytes` bytes holds: the header's (two for MS ADPCM, one for IMA), then two
+// per byte of each channel; at most a whole block's.
+int32_t AdpcmBlockFrames(const Format& f, size_t bytes)
+{
+    const int32_t header = AdpcmHeader(f);
+    if (bytes < static_cast<size_t>(header)) return 0;
+    const size_t rest = bytes - static_cast<size_t>(header);
+    const int64_t frames = f.code == FORMAT_MS_ADPCM ? 2 + static_cast<int64_t>(rest * 2 / f.channels)
+                                                     : 1 + static_cast<int64_t>(rest / (4u * f.channels)) * 8;
+    return static_cast<int32_t>(std::min<int64_t>(frames, f.samplesPerBlock));
+}
+
+int16_t Clamp16(int32_t v)
+{
+    return static_cast<int16_t>(std::clamp(v, -32768, 32767));
+}
+
+// One MS ADPCM block: per channel a predictor, a delta, the second and the first sample (in
+// that order in time: sample 2 plays first); then a nibble per sample, high nibble first,
+// channels in turn. False for a predictor the file has no coefficients for.
+bool DecodeMsBlock(const Format& f, const uint8_t* in, int32_t frames, int16_t* out)
+{
+    static const int32_t ADAPTATION[16] = {230, 230, 230, 230, 307, 409, 512, 614, 768, 614, 512, 409, 307, 230, 230, 230};
+    const int32_t ch = f.channels;
+    const auto s16 = [](const uint8_t* p) { return static_cast<int16_t>(p[0] | p[1] << 8); };
+    int32_t coef1[2], coef2[2], delta[2], sample1[2], sample2[2];
+    for (int32_t c = 0; c < ch; ++c) {
+        const size_t predictor = in[c];
+        if (predictor * 2 + 1 >= f.coefficients.size()) return false;
+        coef1[c] = f.coefficients[predictor * 2];
+        coef2[c] = f.coefficients[predictor * 2 + 1];
+        delta[c] = s16(in + ch + 2 * c);
+        sample1[c] = s16(in + 3 * ch + 2 * c);
+        sample2[c] = s16(in + 5 * ch + 2 * c);
+    }
+    for (int32_t c = 0; c < ch && frames > 0; ++c) out[c] = static_cast<int16_t>(sample2[c]);
+    for (int32_t c = 0; c < ch && frames > 1; ++c) out[ch + c] = static_cast<int16_t>(sample1[c]);
+    const uint8_t* nibbles = in + 7 * ch;
+    for (int64_t i = 0, n = static_cast<int64_t>(std::max(frames - 2, 0)) * ch; i < n; ++i) {
+        const int32_t c = static_cast<int32_t>(i % ch);
+        const uint32_t code = (i & 1) ? nibbles[i / 2] & 0x0F : nibbles[i / 2] >> 4;
+        const int32_t signedCode = static_cast<int32_t>(code) - ((code & 8) << 1);
+        const int32_t predicted = (sample1[c] * coef1[c] + sample2[c] * coef2[c]) >> 8;
+        const int16_t sample = Clamp16(predicted + signedCode * delta[c]);
+        sample2[c] = sample1[c];
+        sample1[c] = sample;
+        delta[c] = std::max((ADAPTATION[code] * delta[c]) >> 8, 16);
+        out[2 * ch + i] = sample;
+    }
+    return true;
+}
+
+// One IMA ADPCM block: per channel a first sample and a step index; then, for each channel in
+// turn, four bytes of eight samples, low nibble first.
+void DecodeImaBlock(const Format& f, const uint8_t* in, int32_t frames, int16_t* out)
+{
+    static const int32_t STEPS[89] = {
+        7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,    31,
+        34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,   130,   143,
+        157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,   544,   598,   658,
+        724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749,  3024,
+        3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493,  10442, 11487, 12635, 13899,
+        15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+    static const int32_t INDEX_STEP[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
+    const int32_t ch = f.channels;
+    for (int32_t c = 0; c < ch; ++c) {
+        const uint8_t* head = in + 4 * c;
+        int32_t predicted = static_cast<int16_t>(head[0] | head[1] << 8);
+        int32_t index = std::min<int32_t>(head[2], 88);
+        if (frames > 0) out[c] = static_cast<int16_t>(predicted);
+        for (int32_t k = 1; k < frames; ++k) {
+            const int32_t n = k - 1;              // the channel's nth nibble
+            const uint8_t byte = in[4 * ch + (n / 8) * 4 * ch + 4 * c + (n % 8) / 2];
+            const int32_t code = (n & 1) ? byte >> 4 : byte & 0x0F;
+            const int32_t step = STEPS[index];
+            int32_t difference = step >> 3;
+            if (code & 4) difference += step;
+            if (code & 2) difference += step >> 1;
+            if (code & 1) difference += step >> 2;
+            predicted = Clamp16(code & 8 ? predicted - difference : predicted + difference);
+            index = std::clamp(index + INDEX_STEP[code], 0, 88);
+            out[static_cast<size_t>(k) * ch + c] = static_cast<int16_t>(predicted);
+        }
+    }
+}
+
 
 // `count` frames as the file stores them, from `in`, into the sound's 8- or 16-bit samples,
 // from frame `first` on.
@@ -195,10 +299,12 @@ void Convert(const Format& f, const uint8_t* in, int32_t count, uint8_t* block, 
                     v = FloatTo16(x);
                 }
             } else {
-                // Integer PCM of 16 to 32 bits, little-endian: its top 32 bits, then 16.
+                // Integer PCM of 16 to 32 bits, little-endian: its top 32 bits, then 16. In a
+                // wider container the sample is its top bytes, or its low ones where the
+                // writer put it there.
+                const int32_t bytes = f.lowJustified ? f.bits / 8 : f.sampleBytes;
                 uint32_t wide = 0;
-                for (int32_t k = 0; k < f.sampleBytes && k < 4; ++k)
-                    wide |= static_cast<uint32_t>(s[f.sampleBytes - 1 - k]) << (24 - 8 * k);
+                for (int32_t k = 0; k < bytes && k < 4; ++k) wide |= static_cast<uint32_t>(s[bytes - 1 - k]) << (24 - 8 * k);
                 v = Round32To16(static_cast<int32_t>(wide));
             }
             // Stored little-endian, as 16-bit samples in a file are.
@@ -207,6 +313,33 @@ void Convert(const Format& f, const uint8_t* in, int32_t count, uint8_t* block, 
             o[1] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
         }
     }
+}
+
+// Samples narrower than their containers (24 bits in 4 bytes under a plain PCM format) are
+// left-justified by the rule of the extensible format, and the bytes below them are 0; some
+// writers put them in the low bytes instead, sign-extended. The samples tell which.
+bool FindJustification(Source& source, size_t dataAt, int32_t frames, Format* f)
+{
+    const int32_t used = f->bits / 8, pad = f->sampleBytes - used;
+    const int32_t chunk = std::max<int32_t>(1, (1 << 16) / f->frameBytes);
+    std::vector<uint8_t> in(static_cast<size_t>(chunk) * f->frameBytes);
+    bool lowBytesZero = true, signExtended = true;
+    for (int32_t first = 0; first < frames && (lowBytesZero || signExtended); first += chunk) {
+        const int32_t count = std::min(chunk, frames - first);
+        if (!source.Read(dataAt + static_cast<size_t>(first) * f->frameBytes, static_cast<size_t>(count) * f->frameBytes, in.data()))
+            return false;
+        for (int32_t i = 0; i < count; ++i)
+            for (int32_t c = 0; c < f->channels; ++c) {
+                const uint8_t* sample = in.data() + static_cast<size_t>(i) * f->frameBytes + c * f->sampleBytes;
+                const uint8_t extension = sample[used - 1] & 0x80 ? 0xFF : 0x00;
+                for (int32_t k = 0; k < pad; ++k) {
+                    lowBytesZero = lowBytesZero && sample[k] == 0;
+                    signExtended = signExtended && sample[used + k] == extension;
+                }
+            }
+    }
+    f->lowJustified = !lowBytesZero && signExtended;
+    return true;
 }
 
 } // namespace
@@ -264,8 +397,9 @@ bool SoundX::LoadWav(const char* path)
     const size_t formatAt = at + 8;
     if (formatAt + 2 > size) FormatInvalid(path, "the file ends inside the \"fmt \" chunk");
     const uint16_t tag = u16(formatAt);
-    if (tag != FORMAT_PCM && tag != FORMAT_FLOAT && tag != FORMAT_ALAW && tag != FORMAT_MULAW && tag != FORMAT_EXTENSIBLE) {
-        Log(path, "format %u (%s) is not decoded - not loaded.", tag, tag == 2 || tag == 0x11 ? "ADPCM" : "not PCM");
+    if (tag != FORMAT_PCM && tag != FORMAT_FLOAT && tag != FORMAT_ALAW && tag != FORMAT_MULAW && tag != FORMAT_EXTENSIBLE &&
+        tag != FORMAT_MS_ADPCM && tag != FORMAT_IMA_ADPCM) {
+        Log(path, "format %u (%s) is not decoded - not loaded.", tag, "not PCM");
         return false;
     }
     // Sixteen format bytes are needed: a chunk that claims fewer, or a file that ends before
@@ -290,8 +424,35 @@ bool SoundX::LoadWav(const char* path)
         }
         f.code = sub;
     }
-    if (f.channels == 0 || f.rate == 0 || f.bits < 8) FormatInvalid(path, "no channels, a rate of 0 or fewer than 8 bits");
+    if (f.channels == 0 || f.rate == 0 || (f.bits < 8 && !Adpcm(f))) FormatInvalid(path, "no channels, a rate of 0 or fewer than 8 bits");
     if (f.rate > INT32_MAX) FormatInvalid(path, "a rate past 2^31");
+
+    if (Adpcm(f)) {
+        // cbSize and the frames of a block; for MS ADPCM the coefficient pairs after them.
+        const char* bad = nullptr;
+        if (f.channels > 2) bad = "more than two channels";
+        else if (f.bits != 4) bad = "ADPCM of other than 4 bits a sample";
+        else if (formatSize < 20) bad = "an ADPCM \"fmt \" chunk without its frames a block";
+        else if (f.align <= AdpcmHeader(f)) bad = "ADPCM blocks too short for their header";
+        if (!bad && f.code == FORMAT_MS_ADPCM) {
+            const uint32_t pairs = formatSize >= 22 ? u16(formatAt + 20) : 0;
+            if (pairs == 0 || formatSize < 22 + 4 * pairs) {
+                bad = "MS ADPCM without its coefficients";
+            } else {
+                for (uint32_t i = 0; i < 2 * pairs; ++i) f.coefficients.push_back(static_cast<int16_t>(u16(formatAt + 22 + 2 * i)));
+            }
+        }
+        if (bad) {
+            Log(path, "%s (format %u, %u channels, %u bits) - not loaded.", bad, f.code, f.channels, f.bits);
+            return false;
+        }
+        f.samplesPerBlock = 1 << 30;
+        const int32_t whole = AdpcmBlockFrames(f, f.align);
+        const int32_t told = u16(formatAt + 18);
+        f.samplesPerBlock = told > 0 && told <= whole ? told : whole;
+        f.frameBytes = f.align;
+        f.keptBits = 16;
+    }
 
     // What the engine keeps, or why not.
     const char* refused = nullptr;
@@ -300,16 +461,23 @@ bool SoundX::LoadWav(const char* path)
     else if (f.code == FORMAT_PCM && f.bits > 32) refused = "PCM samples wider than 32 bits";
     else if (f.code == FORMAT_FLOAT && f.bits != 32 && f.bits != 64) refused = "floating-point samples other than 32 or 64 bits";
     else if ((f.code == FORMAT_ALAW || f.code == FORMAT_MULAW) && f.bits != 8) refused = "A-law or mu-law samples other than 8 bits";
-    if (refused) {
+    if (refused && !Adpcm(f)) {
         Log(path, "%s (%u channels, %u bits) - not loaded.", refused, f.channels, f.bits);
         return false;
     }
-    f.sampleBytes = f.bits / 8;
-    const int32_t packed = f.sampleBytes * f.channels;
-    // Frames are as long as the block alignment says, unless it is too short for the samples.
-    f.frameBytes = f.align >= packed ? f.align : packed;
-    f.asStored = f.code == FORMAT_PCM && f.bits <= 16 && f.frameBytes == packed;
-    f.keptBits = f.code == FORMAT_PCM && f.bits == 8 ? 8 : 16;
+    if (!Adpcm(f)) {
+        f.sampleBytes = f.bits / 8;
+        const int32_t packed = f.sampleBytes * f.channels;
+        // Frames are as long as the block alignment says, unless it is too short for the
+        // samples. Integer samples of 16 bits and more in wider containers (24 bits in 4
+        // bytes, as some writers put them in a plain PCM format) take the container's size
+        // from the block alignment.
+        f.frameBytes = f.align >= packed ? f.align : packed;
+        if (f.code == FORMAT_PCM && f.bits > 8 && f.align > packed && f.align % f.channels == 0 && f.align / f.channels <= 4)
+            f.sampleBytes = f.align / f.channels;
+        f.asStored = f.code == FORMAT_PCM && f.bits <= 16 && f.frameBytes == packed;
+        f.keptBits = f.code == FORMAT_PCM && f.bits == 8 ? 8 : 16;
+    }
 
     // The chunks after the format chunk, walked by their sizes (a pad byte after an odd size);
     // the first "data" chunk holds the samples. Where a size runs past the end of the file,
@@ -359,9 +527,12 @@ bool SoundX::LoadWav(const char* path)
     // enough for a playback buffer. Refused here, the sound stays as it was.
     const char* unplayable = nullptr;
     if (f.rate < LOWEST_RATE || f.rate > HIGHEST_RATE) unplayable = "a rate that cannot be played (100 to 200000 Hz)";
-    else if (f.align > static_cast<uint32_t>(f.channels) * 8) unplayable = "a block alignment wider than any sample frame";
+    else if (!Adpcm(f) && f.align > static_cast<uint32_t>(f.channels) * 8) unplayable = "a block alignment wider than any sample frame";
     const size_t bytesIn = found ? std::min<size_t>(dataBytes, INT32_MAX) : 0;
-    const int32_t frames = found ? static_cast<int32_t>(bytesIn / static_cast<size_t>(f.frameBytes)) : 0;
+    int64_t frameTotal = found ? static_cast<int64_t>(bytesIn / static_cast<size_t>(f.frameBytes)) : 0;
+    if (found && Adpcm(f)) frameTotal = frameTotal * f.samplesPerBlock + AdpcmBlockFrames(f, bytesIn % f.frameBytes);
+    // A sound holds at most 2^31 - 1 bytes of samples.
+    const int32_t frames = static_cast<int32_t>(std::min<int64_t>(frameTotal, INT32_MAX / 4));
     const size_t keep = !found ? 0 : f.asStored ? bytesIn : static_cast<size_t>(frames) * f.channels * (f.keptBits / 8);
     if (!unplayable && found && (frames == 0 || keep < SMALLEST_BUFFER)) unplayable = "a \"data\" chunk without samples enough to play";
     if (unplayable) {
@@ -372,6 +543,7 @@ bool SoundX::LoadWav(const char* path)
     // The format is taken whether or not samples follow; without samples the sound keeps the
     // ones it had.
     uint8_t* block = nullptr;
+    int32_t kept = frames;
     if (found) {
         block = new (std::nothrow) uint8_t[keep];
         if (!block) {
@@ -379,9 +551,28 @@ bool SoundX::LoadWav(const char* path)
             return false;
         }
         bool read = true;
+        if (f.code == FORMAT_PCM && f.sampleBytes > f.bits / 8) read = FindJustification(source, dataAt, frames, &f);
         if (f.asStored) {
             // Straight into the sound's block: a large file takes its own size once, not twice.
             read = source.Read(dataAt, keep, block);
+        } else if (Adpcm(f)) {
+            std::vector<uint8_t> in(static_cast<size_t>(f.frameBytes));
+            int16_t* out = reinterpret_cast<int16_t*>(block);
+            for (int32_t first = 0; first < frames && read;) {
+                const size_t at = dataAt + static_cast<size_t>(first / f.samplesPerBlock) * f.frameBytes;
+                const size_t bytes = std::min<size_t>(f.frameBytes, dataAt + bytesIn - at);
+                const int32_t count = std::min(AdpcmBlockFrames(f, bytes), frames - first);
+                read = source.Read(at, bytes, in.data());
+                if (read && f.code == FORMAT_MS_ADPCM && !DecodeMsBlock(f, in.data(), count, out + static_cast<size_t>(first) * f.channels)) {
+                    // A block that names a predictor the file has none for ends the sound there.
+                    Log(path, "(Warning only) an MS ADPCM block with an unknown predictor; the sound ends before it.");
+                    kept = first;
+                    break;
+                }
+                if (read && f.code == FORMAT_IMA_ADPCM) DecodeImaBlock(f, in.data(), count, out + static_cast<size_t>(first) * f.channels);
+                first += count;
+                if (count == 0) break;
+            }
         } else {
             const int32_t chunk = std::max<int32_t>(1, (1 << 16) / f.frameBytes);
             std::vector<uint8_t> in(static_cast<size_t>(chunk) * f.frameBytes);
@@ -395,6 +586,11 @@ bool SoundX::LoadWav(const char* path)
             delete[] block;
             FormatInvalid(path, "the samples cannot be read");
         }
+        if (static_cast<size_t>(kept) * f.channels * (f.keptBits / 8) < SMALLEST_BUFFER) {
+            delete[] block;
+            Log(path, "no samples could be decoded - not loaded.");
+            return false;
+        }
     }
     channels = f.channels;
     sampleRate = static_cast<int32_t>(f.rate);
@@ -402,8 +598,8 @@ bool SoundX::LoadWav(const char* path)
     if (found) {
         delete[] data;
         data = block;
-        byteCount = static_cast<int32_t>(keep);
-        frameCount = f.asStored ? static_cast<int32_t>(keep / static_cast<size_t>(f.frameBytes)) : frames;
+        byteCount = static_cast<int32_t>(f.asStored ? keep : static_cast<size_t>(kept) * f.channels * (f.keptBits / 8));
+        frameCount = f.asStored ? static_cast<int32_t>(keep / static_cast<size_t>(f.frameBytes)) : kept;
         duration = static_cast<float>(frameCount) / static_cast<float>(sampleRate);
     }
     dirty = true;

@@ -151,6 +151,94 @@ TEST(WavReader, FilesAsOtherProgramsWriteThemGiveTheSamplesSoxDecodes)
     }
 }
 
+// A PCM file with the header as given: rate, block alignment and the bytes of its data chunk.
+std::vector<uint8_t> PcmFile(uint32_t rate, uint16_t channels, uint16_t bits, uint16_t align, uint32_t dataBytes)
+{
+    std::vector<uint8_t> b;
+    const auto put = [&](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    const auto id = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    id("RIFF");
+    put(36 + dataBytes, 4);
+    id("WAVE");
+    id("fmt ");
+    put(16, 4);
+    put(1, 2);
+    put(channels, 2);
+    put(rate, 4);
+    put(rate * align, 4);
+    put(align, 2);
+    put(bits, 2);
+    id("data");
+    put(dataBytes, 4);
+    for (uint32_t i = 0; i < dataBytes; ++i) b.push_back(static_cast<uint8_t>(i * 13));
+    return b;
+}
+
+// MS and IMA ADPCM as sox writes them (the compressed sound effects games ship), mono and
+// stereo, with a last block cut short: decoded at load to the samples sox decodes.
+TEST(WavReader, AdpcmFilesDecodeToTheSamplesSoxDecodes)
+{
+    ASSERT_EQ(system("command -v sox >/dev/null 2>&1"), 0) << "sox is missing (scripts/install-deps installs it)";
+    ScratchFolder folder;
+    const struct {
+        const char* name;
+        const char* make; // sox's arguments after the output format
+    } cases[] = {
+        {"ms_mono.wav", "-e ms-adpcm -c 1 -r 22050 ms_mono.wav synth 0.3 sine 440 sine 1500"},
+        {"ms_stereo.wav", "-e ms-adpcm -c 2 -r 44100 ms_stereo.wav synth 0.21 sine 300 square 900"},
+        {"ima_mono.wav", "-e ima-adpcm -c 1 -r 22050 ima_mono.wav synth 0.3 sine 440 sine 1500"},
+        {"ima_stereo.wav", "-e ima-adpcm -c 2 -r 44100 ima_stereo.wav synth 0.21 sine 300 square 900"},
+        {"ms_loud.wav", "-e ms-adpcm -c 1 -r 8000 ms_loud.wav synth 0.5 square 200 vol 0.99"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(system((std::string("sox -n ") + c.make + " 2>/dev/null").c_str()), 0);
+        SoundX sound;
+        ASSERT_TRUE(sound.LoadWav(c.name));
+        EXPECT_EQ(sound.sampleBits, 16);
+        const std::string sox = SoxDecodes(folder.path() + "/" + c.name, 16);
+        ASSERT_FALSE(sox.empty());
+        EXPECT_EQ(sound.byteCount, static_cast<int32_t>(sox.size()));
+        EXPECT_EQ(sound.frameCount, sound.byteCount / (2 * sound.channels));
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(sound.data), sound.byteCount), sox);
+    }
+}
+
+// 24-bit samples in 4-byte containers under a plain PCM format: the container's size comes
+// from the block alignment, and the samples from its top bytes, or from its low bytes where the
+// writer put them there (sign-extended).
+TEST(WavReader, TwentyFourBitSamplesInFourByteContainersKeepTheirValues)
+{
+    ScratchFolder folder;
+    const int16_t left[] = {1000, 30000, -32768, 123, -1}, right[] = {-2000, -30000, 32767, -456, 0};
+    for (bool low : {false, true}) {
+        SCOPED_TRACE(low ? "in the low bytes" : "in the top bytes");
+        std::vector<uint8_t> file = PcmFile(8000, 2, 24, 8, 40);
+        file.resize(44);
+        for (int i = 0; i < 5; ++i)
+            for (int16_t v : {left[i], right[i]}) {
+                // The 24-bit sample v x 256 + 0x12, which rounds to v.
+                const int32_t sample = v * 256 + 0x12;
+                const uint32_t stored = low ? static_cast<uint32_t>(sample) : static_cast<uint32_t>(sample) << 8;
+                for (int b = 0; b < 4; ++b) file.push_back(static_cast<uint8_t>(stored >> (8 * b)));
+            }
+        FILE* out = fopen("w.wav", "wb");
+        fwrite(file.data(), 1, file.size(), out);
+        fclose(out);
+        SoundX sound;
+        ASSERT_TRUE(sound.LoadWav("w.wav"));
+        ASSERT_EQ(sound.frameCount, 5);
+        ASSERT_EQ(sound.sampleBits, 16);
+        const int16_t* got = reinterpret_cast<const int16_t*>(sound.data);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(got[2 * i], left[i]) << "frame " << i;
+            EXPECT_EQ(got[2 * i + 1], right[i]) << "frame " << i;
+        }
+    }
+}
+
 TEST(WavReader, FloatingPointSamplesBeyondFullScaleAreClipped)
 {
     ScratchFolder folder;
@@ -186,7 +274,6 @@ TEST(WavReader, WhatTheEngineCannotPlayIsRefusedWithALineAndTheSoundStaysAsItWas
         const char* file;
         const char* line;
     } cases[] = {
-        {"msadpcm_22050.wav", "format 2 (ADPCM) is not decoded - not loaded."},
         {"three_channels.wav", "more than two channels (3 channels, 16 bits) - not loaded."},
         {"pcm12.wav", "PCM samples of a size that is not whole bytes (1 channels, 12 bits) - not loaded."},
         {"pcm20.wav", "PCM samples of a size that is not whole bytes (1 channels, 20 bits) - not loaded."},
@@ -209,31 +296,6 @@ TEST(WavReader, WhatTheEngineCannotPlayIsRefusedWithALineAndTheSoundStaysAsItWas
     EXPECT_TRUE(zelvo::testing::MessageBoxes().empty());
     debugLog.CloseLog();
     EXPECT_EQ(folder.Read("debug.txt"), expectedLog);
-}
-
-// A PCM file with the header as given: rate, block alignment and the bytes of its data chunk.
-std::vector<uint8_t> PcmFile(uint32_t rate, uint16_t channels, uint16_t bits, uint16_t align, uint32_t dataBytes)
-{
-    std::vector<uint8_t> b;
-    const auto put = [&](uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    const auto id = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-    id("RIFF");
-    put(36 + dataBytes, 4);
-    id("WAVE");
-    id("fmt ");
-    put(16, 4);
-    put(1, 2);
-    put(channels, 2);
-    put(rate, 4);
-    put(rate * align, 4);
-    put(align, 2);
-    put(bits, 2);
-    id("data");
-    put(dataBytes, 4);
-    for (uint32_t i = 0; i < dataBytes; ++i) b.push_back(static_cast<uint8_t>(i * 13));
-    return b;
 }
 
 // Files that loaded but could not play: refused at load, the sound as it was, one line each.

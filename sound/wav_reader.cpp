@@ -218,11 +218,13 @@ bool DecodeMsBlock(const Format& f, const uint8_t* in, int32_t frames, int16_t* 
         const int32_t c = static_cast<int32_t>(i % ch);
         const uint32_t code = (i & 1) ? nibbles[i / 2] & 0x0F : nibbles[i / 2] >> 4;
         const int32_t signedCode = static_cast<int32_t>(code) - ((code & 8) << 1);
-        const int32_t predicted = (sample1[c] * coef1[c] + sample2[c] * coef2[c]) >> 8;
-        const int16_t sample = Clamp16(predicted + signedCode * delta[c]);
+        // In 64 bits: a broken file's delta may grow past what 32 bits hold (a real one's never
+        // does, and it gets the same samples either way).
+        const int64_t predicted = (int64_t{sample1[c]} * coef1[c] + int64_t{sample2[c]} * coef2[c]) >> 8;
+        const int16_t sample = static_cast<int16_t>(std::clamp<int64_t>(predicted + int64_t{signedCode} * delta[c], -32768, 32767));
         sample2[c] = sample1[c];
         sample1[c] = sample;
-        delta[c] = std::max((ADAPTATION[code] * delta[c]) >> 8, 16);
+        delta[c] = static_cast<int32_t>(std::clamp<int64_t>((int64_t{ADAPTATION[code]} * delta[c]) >> 8, 16, int64_t{1} << 24));
         out[2 * ch + i] = sample;
     }
     return true;
@@ -485,6 +487,8 @@ bool SoundX::LoadWav(const char* path)
     const size_t afterFormat = formatAt + formatSize;
     size_t dataAt = 0, dataBytes = 0;
     bool found = false, walked = true;
+    // A "fact" chunk gives a compressed sound's length in frames: its last block is padded.
+    int64_t factFrames = -1;
     at = afterFormat + (formatSize & 1);
     if (at > size || (formatSize & 1 && at + 8 <= size && !PlausibleId(at4(at)) && PlausibleId(at4(at - 1)))) at = afterFormat;
     while (at + 8 <= size) {
@@ -500,6 +504,7 @@ bool SoundX::LoadWav(const char* path)
             walked = false;
             break;
         }
+        if (memcmp(at4(at), "fact", 4) == 0 && chunkSize >= 4) factFrames = u32(at + 8);
         at = static_cast<size_t>(end);
         // The pad byte, unless the writer left it out and the next chunk starts right here.
         if ((chunkSize & 1) && at < size && !(at + 8 <= size && !PlausibleId(at4(at + 1)) && PlausibleId(at4(at)))) ++at;
@@ -530,7 +535,10 @@ bool SoundX::LoadWav(const char* path)
     else if (!Adpcm(f) && f.align > static_cast<uint32_t>(f.channels) * 8) unplayable = "a block alignment wider than any sample frame";
     const size_t bytesIn = found ? std::min<size_t>(dataBytes, INT32_MAX) : 0;
     int64_t frameTotal = found ? static_cast<int64_t>(bytesIn / static_cast<size_t>(f.frameBytes)) : 0;
-    if (found && Adpcm(f)) frameTotal = frameTotal * f.samplesPerBlock + AdpcmBlockFrames(f, bytesIn % f.frameBytes);
+    if (found && Adpcm(f)) {
+        frameTotal = frameTotal * f.samplesPerBlock + AdpcmBlockFrames(f, bytesIn % f.frameBytes);
+        if (factFrames >= 0 && factFrames < frameTotal) frameTotal = factFrames;
+    }
     // A sound holds at most 2^31 - 1 bytes of samples.
     const int32_t frames = static_cast<int32_t>(std::min<int64_t>(frameTotal, INT32_MAX / 4));
     const size_t keep = !found ? 0 : f.asStored ? bytesIn : static_cast<size_t>(frames) * f.channels * (f.keptBits / 8);

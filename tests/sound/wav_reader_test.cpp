@@ -132,6 +132,9 @@ TEST(WavReader, FilesAsOtherProgramsWriteThemGiveTheSamplesSoxDecodes)
         {"odd_pad_then_data.wav", 1, 22050, 8, 100},     // an odd chunk and its pad byte
         {"cue_after_data.wav", 1, 22050, 8, 100},        // a cue chunk holding "data" after it
         {"two_data.wav", 1, 22050, 8, 100},
+        {"msadpcm_22050.wav", 1, 22050, 16, 100},
+        {"msadpcm_stereo_8000.wav", 2, 8000, 16, 300},
+        {"imaadpcm_stereo_8000.wav", 2, 8000, 16, 300},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -147,7 +150,10 @@ TEST(WavReader, FilesAsOtherProgramsWriteThemGiveTheSamplesSoxDecodes)
         ASSERT_NE(sound.data, nullptr);
         const std::string sox = SoxDecodes(path, c.bits);
         ASSERT_FALSE(sox.empty());
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(sound.data), sound.byteCount), sox);
+        // ADPCM's last block is padded; the sound ends where its "fact" chunk says, and sox
+        // decodes the padding too.
+        const bool padded = std::string(c.file).find("adpcm") != std::string::npos;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(sound.data), sound.byteCount), padded ? sox.substr(0, sound.byteCount) : sox);
     }
 }
 
@@ -185,12 +191,13 @@ TEST(WavReader, AdpcmFilesDecodeToTheSamplesSoxDecodes)
     const struct {
         const char* name;
         const char* make; // sox's arguments after the output format
+        int32_t frames;   // what sox was asked for (its "fact" chunk)
     } cases[] = {
-        {"ms_mono.wav", "-e ms-adpcm -c 1 -r 22050 ms_mono.wav synth 0.3 sine 440 sine 1500"},
-        {"ms_stereo.wav", "-e ms-adpcm -c 2 -r 44100 ms_stereo.wav synth 0.21 sine 300 square 900"},
-        {"ima_mono.wav", "-e ima-adpcm -c 1 -r 22050 ima_mono.wav synth 0.3 sine 440 sine 1500"},
-        {"ima_stereo.wav", "-e ima-adpcm -c 2 -r 44100 ima_stereo.wav synth 0.21 sine 300 square 900"},
-        {"ms_loud.wav", "-e ms-adpcm -c 1 -r 8000 ms_loud.wav synth 0.5 square 200 vol 0.99"},
+        {"ms_mono.wav", "-e ms-adpcm -c 1 -r 22050 ms_mono.wav synth 0.3 sine 440 sine 1500", 6615},
+        {"ms_stereo.wav", "-e ms-adpcm -c 2 -r 44100 ms_stereo.wav synth 0.21 sine 300 square 900", 9261},
+        {"ima_mono.wav", "-e ima-adpcm -c 1 -r 22050 ima_mono.wav synth 0.3 sine 440 sine 1500", 6615},
+        {"ima_stereo.wav", "-e ima-adpcm -c 2 -r 44100 ima_stereo.wav synth 0.21 sine 300 square 900", 9261},
+        {"ms_loud.wav", "-e ms-adpcm -c 1 -r 8000 ms_loud.wav synth 0.5 square 200 vol 0.99", 4000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,9 +207,11 @@ TEST(WavReader, AdpcmFilesDecodeToTheSamplesSoxDecodes)
         EXPECT_EQ(sound.sampleBits, 16);
         const std::string sox = SoxDecodes(folder.path() + "/" + c.name, 16);
         ASSERT_FALSE(sox.empty());
-        EXPECT_EQ(sound.byteCount, static_cast<int32_t>(sox.size()));
-        EXPECT_EQ(sound.frameCount, sound.byteCount / (2 * sound.channels));
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(sound.data), sound.byteCount), sox);
+        // As long as sox made it ("fact"); sox decodes the last block's padding as well.
+        EXPECT_EQ(sound.frameCount, c.frames);
+        EXPECT_EQ(sound.byteCount, c.frames * 2 * sound.channels);
+        ASSERT_LE(static_cast<size_t>(sound.byteCount), sox.size());
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(sound.data), sound.byteCount), sox.substr(0, sound.byteCount));
     }
 }
 

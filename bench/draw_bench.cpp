@@ -3,8 +3,9 @@
 // SDL2's RGB565 copy blit, and the masked, alpha and additive blitters beside SDL2's software
 // blitter (RLE colour key; RLE blended ARGB8888; additive blend). Every sprite is 32 x 32 and
 // each iteration draws it at 512 places over an 800 x 500 RGB565 back buffer, some of them
-// cut by its edges. The summary at the end gives each pair as a ratio (how many times faster
-// the engine is).
+// cut by its edges; FillRect of 32, 64 and 256 pixels square at the same places beside
+// SDL_FillRect. The summary at the end gives each pair as a ratio (how many times faster the
+// engine is).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -203,6 +204,30 @@ void Memset(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * VIEW_W * VIEW_H * 2);
 }
 
+// FillRect of size x size rectangles at the 512 places (cut by the view's edges), with the
+// bodies given; SDL_FillRect of the same rectangles into the same memory.
+void EngineFills(benchmark::State& state, int size, zelvo::draw::Bodies bodies)
+{
+    zelvo::draw::UseBodies(bodies);
+    for (auto _ : state) {
+        for (const SDL_Point& p : places) Zelvo.FillRect(p.x, p.y, p.x + size - 1, p.y + size - 1, 200, 120, 40);
+        benchmark::ClobberMemory();
+    }
+    zelvo::draw::UseBodies(zelvo::draw::BestBodies());
+}
+
+void SdlFills(benchmark::State& state, int size)
+{
+    const Uint32 colour = SDL_MapRGB(sdlBack->format, 200, 120, 40);
+    for (auto _ : state) {
+        for (const SDL_Point& p : places) {
+            const SDL_Rect r = {p.x, p.y, size, size};
+            SDL_FillRect(sdlBack, &r, colour);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
 struct Pair {
     const char* what;
     const char* engine;
@@ -237,6 +262,14 @@ int main(int argc, char** argv)
     Best(benchmark::RegisterBenchmark("SDL_blend_rle/soft_circle", SdlBlits, Shape::SOFT_CIRCLE, SdlKind::BLEND_RLE));
     Best(benchmark::RegisterBenchmark("SDL_blend_rle/glow", SdlBlits, Shape::GLOW, SdlKind::BLEND_RLE));
     Best(benchmark::RegisterBenchmark("SDL_add/glow", SdlBlits, Shape::GLOW, SdlKind::ADD));
+    for (int size : {32, 64, 256}) {
+        const std::string n = std::to_string(size);
+        for (Bodies b : {best, Bodies::SCALAR}) {
+            const std::string suffix = b == best ? "" : std::string("/") + zelvo::draw::BodiesName(b);
+            Best(benchmark::RegisterBenchmark(("FillRect/" + n + suffix).c_str(), EngineFills, size, b));
+        }
+        Best(benchmark::RegisterBenchmark(("SDL_FillRect/" + n).c_str(), SdlFills, size));
+    }
 
     InitializeRepeated(argc, argv, "0.05");
     BestTimeRecorder recorder;
@@ -251,6 +284,11 @@ int main(int argc, char** argv)
         {"DrawAlpha / SDL RLE blend, soft-edged circle", "DrawAlpha/soft_circle", "SDL_blend_rle/soft_circle", 1.4},
         {"DrawAlpha / SDL RLE blend, translucent glow", "DrawAlpha/glow", "SDL_blend_rle/glow", 5.0},
         {"DrawAdditive / SDL additive blend, glow", "DrawAdditive/glow", "SDL_add/glow", 20.0},
+        {"FillRect / SDL_FillRect, 32 x 32", "FillRect/32", "SDL_FillRect/32", 1.0},
+        {"FillRect / SDL_FillRect, 64 x 64", "FillRect/64", "SDL_FillRect/64", 1.0},
+        {"FillRect / SDL_FillRect, 256 x 256", "FillRect/256", "SDL_FillRect/256", 1.0},
+        {"FillRect / its one-pixel-a-store body, 32 x 32", "FillRect/32", "FillRect/32/scalar", 0.0},
+        {"FillRect / its one-pixel-a-store body, 256 x 256", "FillRect/256", "FillRect/256/scalar", 0.0},
     };
     printf("\nEngine speed beside its peer, %s bodies (times faster; target in brackets):\n", zelvo::draw::BodiesName(best));
     for (const Pair& p : pairs) {

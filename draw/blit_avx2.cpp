@@ -129,11 +129,27 @@ struct AdditiveAvx2 {
     }
 };
 
+// Sixteen pixels a store; a row narrower than a block, or its rest, goes by the SSE2 rule.
+void FillAvx2(uint16_t* d, ptrdiff_t dStride, int32_t w, int32_t h, uint16_t value)
+{
+    const __m256i v = _mm256_set1_epi16(static_cast<short>(value));
+    const __m128i half = _mm256_castsi256_si128(v);
+    for (int32_t y = 0; y < h; ++y, d += dStride) {
+        int32_t x = 0;
+        for (; x + 16 <= w; x += 16) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), v);
+        if (x + 8 <= w) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), half);
+            x += 8;
+        }
+        for (; x < w; ++x) d[x] = value;
+    }
+}
+
 } // namespace
 
 zelvo::draw::BodySet zelvo::draw::Avx2Bodies()
 {
-    return {MaskedBodyAvx2, ForEachRow<AlphaAvx2>, ForEachRow<AdditiveAvx2>};
+    return {MaskedBodyAvx2, ForEachRow<AlphaAvx2>, ForEachRow<AdditiveAvx2>, FillAvx2};
 }
 
 #else

@@ -15,13 +15,13 @@ namespace zelvo::draw {
 
 BodySet ScalarBodies()
 {
-    return {ForEachRow<MaskedScalar>, ForEachRow<AlphaScalar>, ForEachRow<AdditiveScalar>};
+    return {ForEachRow<MaskedScalar>, ForEachRow<AlphaScalar>, ForEachRow<AdditiveScalar>, FillScalar};
 }
 
 BodySet Sse2Bodies()
 {
 #if ZELVO_X86
-    return {ForEachRow<MaskedSse2>, ForEachRow<AlphaSse2>, ForEachRow<AdditiveSse2>};
+    return {ForEachRow<MaskedSse2>, ForEachRow<AlphaSse2>, ForEachRow<AdditiveSse2>, FillSse2};
 #else
     return ScalarBodies();
 #endif

@@ -31,8 +31,12 @@ struct Rows {
 
 typedef void (*BlitBody)(const Rows& rows, const Format& format);
 
+// h rows of w pixels from d on, dStride pixels apart, all set to one value (FillRect).
+typedef void (*FillBody)(uint16_t* d, ptrdiff_t dStride, int32_t w, int32_t h, uint16_t value);
+
 struct BodySet {
     BlitBody masked, alpha, additive;
+    FillBody fill;
 };
 
 BodySet ScalarBodies();
@@ -123,6 +127,12 @@ inline void AdditivePixel(uint16_t& d, uint16_t s, uint8_t k, const Format& f)
 {
     if (s == 0 || k == 255) return;
     d = static_cast<uint16_t>(AddChannel(d, s, f.blue) | AddChannel(d, s, f.green) | AddChannel(d, s, f.red));
+}
+
+inline void FillScalar(uint16_t* d, ptrdiff_t dStride, int32_t w, int32_t h, uint16_t value)
+{
+    for (int32_t y = 0; y < h; ++y, d += dStride)
+        for (int32_t x = 0; x < w; ++x) d[x] = value;
 }
 
 struct MaskedScalar {

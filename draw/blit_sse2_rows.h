@@ -16,6 +16,18 @@ inline __m128i Select128(__m128i keep, __m128i old, __m128i fresh)
     return _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, fresh));
 }
 
+// FillRect's rows eight pixels a store; the pixels before the first whole block and after the
+// last one one at a time.
+inline void FillSse2(uint16_t* d, ptrdiff_t dStride, int32_t w, int32_t h, uint16_t value)
+{
+    const __m128i v = _mm_set1_epi16(static_cast<short>(value));
+    for (int32_t y = 0; y < h; ++y, d += dStride) {
+        int32_t x = 0;
+        for (; x + 8 <= w; x += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), v);
+        for (; x < w; ++x) d[x] = value;
+    }
+}
+
 // Every block is blended, without a branch on its content: the edges of a sprite change from
 // row to row, and a mispredicted branch costs more than the blend.
 struct MaskedSse2 {

@@ -10,6 +10,8 @@
 
 #include <engine/rerev.h>
 
+#include "blit_rules.h"
+
 void RerEV::SetClip(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     clipLeft = left;
@@ -44,10 +46,16 @@ void RerEV::FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t r, 
     if (left > right || top > bottom) return;
     const int32_t width = right - left + 1;
     uint8_t* row = backBits + static_cast<ptrdiff_t>(top) * pitchBytes + static_cast<ptrdiff_t>(left) * 2;
-    for (int32_t y = top; y <= bottom; ++y, row += pitchBytes) {
-        uint16_t* p = reinterpret_cast<uint16_t*>(row);
-        for (int32_t x = 0; x < width; ++x) p[x] = value;
+    if (pitchBytes % 2 != 0) {
+        // Rows an odd number of bytes apart cannot be walked as 16-bit pixels.
+        for (int32_t y = top; y <= bottom; ++y, row += pitchBytes) {
+            uint16_t* p = reinterpret_cast<uint16_t*>(row);
+            for (int32_t x = 0; x < width; ++x) p[x] = value;
+        }
+        return;
     }
+    // The blitters' bodies store whole vectors of the value (blit.h chooses them).
+    zelvo::draw::ActiveBodySet().fill(reinterpret_cast<uint16_t*>(row), pitchBytes / 2, width, bottom - top + 1, value);
 }
 
 int32_t RerEV::DrawPixel(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b)

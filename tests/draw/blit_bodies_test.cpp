@@ -97,6 +97,34 @@ TEST(BlitBodies, MaskedRowsOfWholeBlocksMatchThePlainRule)
     }
 }
 
+// FillRect's vector stores: every width from 1 to 70 (each remainder of 8 and 16), at every
+// alignment of the row, cut by the view's edges, the same pixels as the one-pixel-a-store rule.
+TEST(BlitBodies, FilledRectanglesMatchThePlainRule)
+{
+    RestoreBodies restore;
+    std::mt19937 random(20270103);
+    BackBuffer view(120, 40, Layout::RGB565, 125);
+    std::vector<uint16_t> background(static_cast<size_t>(view.Stride()) * view.Height());
+    RandomFill(background, random);
+    for (Bodies b : {Bodies::SCALAR, Bodies::SSE2, Bodies::AVX2}) {
+        if (!zelvo::draw::BodiesSupported(b)) continue;
+        ASSERT_TRUE(zelvo::draw::UseBodies(b));
+        for (int width = 1; width <= 70; ++width)
+            for (int x : {-3, 0, 1, 2, 3, 7, 8, 60, 100}) {
+                view.Load(background);
+                const int y = width % 5 - 2, bottom = y + 1 + width % 7;
+                Zelvo.FillRect(x, y, x + width - 1, bottom, 200, 100, 50);
+                std::vector<uint16_t> expected = background;
+                const uint16_t value = (200 >> 3) << 10 | (100 >> 3) << 5 | (50 >> 3);
+                for (int row = std::max(y, 0); row <= std::min(bottom, 39); ++row)
+                    for (int col = std::max(x, 0); col <= std::min(x + width - 1, 124); ++col)
+                        expected[static_cast<size_t>(row) * view.Stride() + col] = value;
+                ASSERT_EQ(view.Snapshot(), expected) << zelvo::draw::BodiesName(b) << " width " << width << " at " << x;
+                ASSERT_TRUE(view.GuardsIntact());
+            }
+    }
+}
+
 TEST(BlitBodies, BestBodiesAreActiveByDefault)
 {
     EXPECT_EQ(zelvo::draw::ActiveBodies(), zelvo::draw::BestBodies());

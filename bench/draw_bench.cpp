@@ -249,7 +249,8 @@ int main(int argc, char** argv)
     Best(benchmark::RegisterBenchmark("DrawSolid", EngineBlits, &RerEV::DrawSolid, Shape::CIRCLE, DRAW_SOLID, best));
     Best(benchmark::RegisterBenchmark("memcpy_rows", MemcpyRows));
     Best(benchmark::RegisterBenchmark("SDL_copy_565", SdlBlits, Shape::CIRCLE, SdlKind::COPY));
-    for (Bodies b : {best, Bodies::SSE2, Bodies::SCALAR}) {
+    for (Bodies b : {best, Bodies::AVX2, Bodies::SSE2, Bodies::SCALAR}) {
+        if ((b == Bodies::AVX2 && best == Bodies::AVX2) || !zelvo::draw::BodiesSupported(b)) continue;
         const std::string suffix = b == best ? "" : std::string("/") + zelvo::draw::BodiesName(b);
         Best(benchmark::RegisterBenchmark(("DrawMasked/circle" + suffix).c_str(), EngineBlits, &RerEV::DrawMasked, Shape::CIRCLE, DRAW_MASKED, b));
         Best(benchmark::RegisterBenchmark(("DrawMasked/ring" + suffix).c_str(), EngineBlits, &RerEV::DrawMasked, Shape::RING, DRAW_MASKED, b));

@@ -1,5 +1,6 @@
 // blit.h: which instruction set the image blitters use. Each blitter has a plain body, the
-// reference, and on x86-64 an SSE2 body and an AVX2 body that give exactly the same pixels.
+// reference, and on x86-64 an SSE2 body, an AVX2 body and an AVX-512 body (AVX-512BW and VL;
+// not in the Windows build) that give exactly the same pixels.
 // The best body the processor runs is chosen the first time a blitter runs; tests and
 // benchmarks switch bodies to compare them:
 //
@@ -11,7 +12,7 @@
 
 namespace zelvo::draw {
 
-enum class Bodies { SCALAR, SSE2, AVX2 };
+enum class Bodies { SCALAR, SSE2, AVX2, AVX512 };
 
 // True when this processor (and this build) can run the bodies.
 bool BodiesSupported(Bodies bodies);

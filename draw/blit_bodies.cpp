@@ -40,6 +40,14 @@ bool BodiesSupported(Bodies bodies)
 #else
         return false;
 #endif
+    case Bodies::AVX512:
+#if defined(__x86_64__)
+        __builtin_cpu_init();
+        return Avx512Built() && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+               __builtin_cpu_supports("avx2");
+#else
+        return false;
+#endif
 #endif
     default: return false;
     }
@@ -47,6 +55,7 @@ bool BodiesSupported(Bodies bodies)
 
 Bodies BestBodies()
 {
+    if (BodiesSupported(Bodies::AVX512)) return Bodies::AVX512;
     if (BodiesSupported(Bodies::AVX2)) return Bodies::AVX2;
     if (BodiesSupported(Bodies::SSE2)) return Bodies::SSE2;
     return Bodies::SCALAR;
@@ -62,6 +71,7 @@ struct Choice {
 BodySet SetFor(Bodies kind)
 {
     switch (kind) {
+    case Bodies::AVX512: return Avx512Bodies();
     case Bodies::AVX2: return Avx2Bodies();
     case Bodies::SSE2: return Sse2Bodies();
     default: return ScalarBodies();
@@ -99,6 +109,7 @@ const char* BodiesName(Bodies bodies)
     case Bodies::SCALAR: return "scalar";
     case Bodies::SSE2: return "sse2";
     case Bodies::AVX2: return "avx2";
+    case Bodies::AVX512: return "avx512";
     }
     return "?";
 }

@@ -42,6 +42,8 @@ struct BodySet {
 BodySet ScalarBodies();
 BodySet Sse2Bodies();
 BodySet Avx2Bodies();
+BodySet Avx512Bodies();
+bool Avx512Built(); // whether this build has the AVX-512 bodies at all
 
 // The bodies the blitters use now (blit.h chooses).
 const BodySet& ActiveBodySet();

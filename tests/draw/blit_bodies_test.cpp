@@ -22,7 +22,7 @@ TEST(BlitBodies, VectorisedBodiesMatchThePlainBodyBitForBit)
 {
     RestoreBodies restore;
     std::vector<Bodies> vectorised;
-    for (Bodies b : {Bodies::SSE2, Bodies::AVX2})
+    for (Bodies b : {Bodies::SSE2, Bodies::AVX2, Bodies::AVX512})
         if (zelvo::draw::BodiesSupported(b)) vectorised.push_back(b);
     if (vectorised.empty()) GTEST_SKIP() << "no vectorised bodies on this processor";
 
@@ -73,7 +73,7 @@ TEST(BlitBodies, MaskedRowsOfWholeBlocksMatchThePlainRule)
     std::mt19937 random(20261223);
     BackBuffer view(120, 90, Layout::RGB565, 125);
     std::vector<uint16_t> background(static_cast<size_t>(view.Stride()) * view.Height());
-    for (Bodies b : {Bodies::SCALAR, Bodies::SSE2, Bodies::AVX2}) {
+    for (Bodies b : {Bodies::SCALAR, Bodies::SSE2, Bodies::AVX2, Bodies::AVX512}) {
         if (!zelvo::draw::BodiesSupported(b)) continue;
         ASSERT_TRUE(zelvo::draw::UseBodies(b));
         for (int visible = 16; visible <= 96; visible += 16) {
@@ -106,7 +106,7 @@ TEST(BlitBodies, FilledRectanglesMatchThePlainRule)
     BackBuffer view(120, 40, Layout::RGB565, 125);
     std::vector<uint16_t> background(static_cast<size_t>(view.Stride()) * view.Height());
     RandomFill(background, random);
-    for (Bodies b : {Bodies::SCALAR, Bodies::SSE2, Bodies::AVX2}) {
+    for (Bodies b : {Bodies::SCALAR, Bodies::SSE2, Bodies::AVX2, Bodies::AVX512}) {
         if (!zelvo::draw::BodiesSupported(b)) continue;
         ASSERT_TRUE(zelvo::draw::UseBodies(b));
         for (int width = 1; width <= 70; ++width)
@@ -123,6 +123,20 @@ TEST(BlitBodies, FilledRectanglesMatchThePlainRule)
                 ASSERT_TRUE(view.GuardsIntact());
             }
     }
+}
+
+// The tests above take the AVX-512 bodies wherever the processor runs them; this one says
+// when it does not (nothing in Debian emulates AVX-512), so that a skipped body is never a
+// silent pass.
+TEST(BlitBodies, Avx512BodiesAreTestedWhereTheProcessorHasThem)
+{
+    if (!zelvo::draw::BodiesSupported(Bodies::AVX512))
+        GTEST_SKIP() << "the AVX-512 bodies were skipped: this processor (or this build) has no AVX-512BW and VL";
+    EXPECT_EQ(zelvo::draw::BestBodies(), Bodies::AVX512);
+    RestoreBodies restore;
+    ASSERT_TRUE(zelvo::draw::UseBodies(Bodies::AVX512));
+    EXPECT_EQ(zelvo::draw::ActiveBodies(), Bodies::AVX512);
+    EXPECT_STREQ(zelvo::draw::BodiesName(Bodies::AVX512), "avx512");
 }
 
 TEST(BlitBodies, BestBodiesAreActiveByDefault)

@@ -81,6 +81,8 @@ public:
     // until the next call. Bytes that cannot be read come back as zeros.
     const uint8_t* At(uint64_t at, size_t n)
     {
+        static const uint8_t NOTHING[64] = {};
+        if (n > sizeof NOTHING || at > size_ || n > size_ - at) return NOTHING; // never past the file
         if (at < windowAt_ || at + n > windowAt_ + window_.size()) {
             windowAt_ = at;
             window_.assign(static_cast<size_t>(std::min<uint64_t>(WINDOW, size_ - at)), 0);

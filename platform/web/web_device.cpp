@@ -8,9 +8,10 @@
 // next animation frame, or with ZELVO_FRAMES (unattended runs, benchmarks) only for the
 // browser's pending work. Only then does the page show the canvas and gather input.
 //
-// Presentation converts the window's 16-bit picture to RGBA in the module's memory, each
-// channel widened by repeating its top bits (as ZELVO_SCREENSHOT's PNG files), and the page
-// puts it on the canvas as it is.
+// Presentation hands the window's 16-bit picture to the page as it is, where the page draws
+// with WebGL 2 (the page widens each channel by repeating its top bits, as ZELVO_SCREENSHOT's
+// PNG files do); on a 2-D canvas (no WebGL 2) it is converted to RGBA in the module's memory
+// by the same rule first.
 //
 // Sound: the mixer is pulled on the main thread, once a loop turn, to keep about a tenth of a
 // second queued in the page's AudioWorklet. While the worklet is being set up the mixer waits;
@@ -65,6 +66,22 @@ EM_JS(void, zelvo_web_put_picture, (const void* rgba, int width, int height), {
     const z = Module.zelvo;
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
     z.context.putImageData(new ImageData(bytes, width, height), 0, 0);
+});
+
+// 1 when the page draws with WebGL 2: the frame then goes to it as the desktop keeps it.
+EM_JS(int, zelvo_web_draws_16_bits, (), { return Module.zelvo.gl ? 1 : 0; });
+
+// `later`: the pixels stay where they are until the next present (the desktop's memory), so
+// the page may take them at its next animation frame; otherwise it takes them now.
+EM_JS(void, zelvo_web_put_frame, (const void* pixels, int width, int height, int pitchBytes, int rgb555, int later), {
+    Module.zelvo.gl.present(pixels >> 1, width, height, pitchBytes >> 1, rgb555, later);
+});
+
+// The page draws a presented frame at its next animation frame, from the desktop's memory:
+// before anything but a present changes that memory (a window moved or gone, the end), or the
+// game waits (a message box), the waiting frame goes on the canvas at once.
+EM_JS(void, zelvo_web_show_frame, (), {
+    if (Module.zelvo && Module.zelvo.gl) Module.zelvo.gl.show();
 });
 
 EM_JS(void, zelvo_web_open_audio, (int rate), { Module.zelvo.openAudio(rate); });
@@ -130,6 +147,7 @@ public:
     {
         // The line on standard error too, so the page's output tells what the box said.
         WriteMessageBoxLine(caption, text);
+        zelvo_web_show_frame();
         zelvo_web_message_box(caption, text);
     }
 
@@ -161,6 +179,7 @@ public:
 
     void WindowChanged(HWND handle) override
     {
+        zelvo_web_show_frame();
         if (handle != TheDesktop().MainWindow()) return;
         Window* window = TheDesktop().Find(handle);
         if (!window || !window->visible) return;
@@ -170,7 +189,7 @@ public:
         if (width > 0 && height > 0 && !fullScreen_) zelvo_web_size_canvas(width, height, scale_);
     }
 
-    void WindowDestroyed(HWND) override {}
+    void WindowDestroyed(HWND) override { zelvo_web_show_frame(); }
 
     // The main window's caption is the page's title.
     void WindowTextChanged(HWND handle) override
@@ -188,6 +207,34 @@ public:
             width_ = picture.width;
             height_ = picture.height;
             zelvo_web_size_canvas(picture.width, picture.height, fullScreen ? 1 : scale_);
+        }
+        if (drawsSixteenBits_ < 0) drawsSixteenBits_ = zelvo_web_draws_16_bits();
+        if (drawsSixteenBits_) {
+            // Where the desktop keeps this frame until the next one: the screen's memory, where
+            // the frame already is or where the desktop copies it after this call (a frame
+            // shown from the back buffer, which the game draws the next frame into at once).
+            const uint8_t* kept = nullptr;
+            int keptPitch = 0;
+            if (const ScreenMemory* screen = TheDesktop().screen.get()) {
+                const uint8_t* begin = screen->bytes.data();
+                const Window* window = TheDesktop().Find(handle);
+                const RECT client = window ? window->Client() : RECT{};
+                if (picture.pixels >= begin && picture.pixels < begin + screen->bytes.size()) {
+                    kept = picture.pixels;
+                    keptPitch = picture.pitchBytes;
+                } else if (window && client.left >= 0 && client.top >= 0 && client.right <= screen->width &&
+                           client.bottom <= screen->height && client.right - client.left == picture.width &&
+                           client.bottom - client.top == picture.height) {
+                    kept = screen->Row(client.top) + client.left * 2;
+                    keptPitch = screen->pitchBytes;
+                }
+            }
+            const bool later = kept && keptPitch % 2 == 0 && (reinterpret_cast<uintptr_t>(kept) & 1) == 0;
+            if (later || ((reinterpret_cast<uintptr_t>(picture.pixels) & 1) == 0 && picture.pitchBytes % 2 == 0)) {
+                zelvo_web_put_frame(later ? kept : picture.pixels, picture.width, picture.height,
+                                    later ? keptPitch : picture.pitchBytes, picture.rgb555 ? 1 : 0, later ? 1 : 0);
+                return;
+            }
         }
         rgba_.resize(static_cast<size_t>(picture.width) * picture.height);
         ToRgba(picture, rgba_.data());
@@ -216,10 +263,15 @@ public:
         capture_.Close();
     }
 
-    void Shutdown() override { CloseAudio(); }
+    void Shutdown() override
+    {
+        zelvo_web_show_frame();
+        CloseAudio();
+    }
 
 private:
     using Clock = std::chrono::steady_clock;
+    int drawsSixteenBits_ = -1; // whether the page takes the 16-bit frame (WebGL 2); -1 before asking
     static constexpr int64_t QUEUED_FRAMES = AUDIO_RATE / 10;
 
     void PumpAudio()

@@ -1,7 +1,7 @@
 // make bench-web: the circles frame (tests/web/circles_frame.cpp: clear the 800 x 500 view,
 // draw 100 masked balls, present) natively and in headless Chromium, side by side in one run.
 // Natively the headless device presents (one copy of the frame); in the page the web device
-// converts the frame to RGBA in wasm and puts it on the canvas. Then the drawing alone, never
+// hands the 16-bit frame to WebGL 2 (SwiftShader here), uploaded at the next animation frame. Then the drawing alone, never
 // presented (CIRCLES_PRESENT=0): the blitters' SSE2 bodies natively and on wasm SIMD. Each
 // side runs RUNS times (3) for FRAMES frames (600); the best run's mean frame time counts.
 import {spawnSync} from 'node:child_process';

@@ -55,17 +55,23 @@ function differences(canvas, linux) {
   return found;
 }
 
+// Through WebGL 2 (the 16-bit frame widened in the shader), on a 5-6-5 and a 5-5-5 desktop,
+// and through the 2-D canvas the page falls back to: the same pixels as the Linux screenshot.
 test('the test game\'s last frame is pixel for pixel the Linux headless build\'s screenshot', async () => {
-  const linux = await runLinux('pattern_game', {ZELVO_SCREENSHOT: 'shot.png'});
-  assert.equal(linux.status, 0, linux.stderr);
-  const {page, lines} = await openGame(browser, server, 'pattern_game');
-  assert.equal(await exitCode(page), 0, lines.join('\n'));
-  const canvas = await canvasPixels(page);
-  assert.deepEqual(differences(canvas, pngRgb(path.join(linux.dir, 'shot.png'))).slice(0, 10), []);
-  // The page's own files, as the Linux build's: the saved TIFF read back the same.
-  const gameTxt = await page.evaluate(() => new TextDecoder().decode(FS.readFile('/game.txt')));
-  assert.equal(gameTxt, fs.readFileSync(path.join(linux.dir, 'game.txt'), 'utf8'));
-  await page.close();
+  for (const [settings, presenter] of [[{}, 'webgl2'], [{ZELVO_DESKTOP: '1024x768x16:555'}, 'webgl2'],
+                                       [{ZELVO_CANVAS: '2d'}, '2d']]) {
+    const linux = await runLinux('pattern_game', {...settings, ZELVO_SCREENSHOT: 'shot.png'});
+    assert.equal(linux.status, 0, linux.stderr);
+    const {page, lines} = await openGame(browser, server, 'pattern_game', settings);
+    assert.equal(await exitCode(page), 0, lines.join('\n'));
+    assert.equal(await page.evaluate(() => window.zelvo.presenter), presenter, JSON.stringify(settings));
+    const canvas = await canvasPixels(page);
+    assert.deepEqual(differences(canvas, pngRgb(path.join(linux.dir, 'shot.png'))).slice(0, 10), [], JSON.stringify(settings));
+    // The page's own files, as the Linux build's: the saved TIFF read back the same.
+    const gameTxt = await page.evaluate(() => new TextDecoder().decode(FS.readFile('/game.txt')));
+    assert.equal(gameTxt, fs.readFileSync(path.join(linux.dir, 'game.txt'), 'utf8'));
+    await page.close();
+  }
 });
 
 test('the circles frame\'s last picture is pixel for pixel the Linux one\'s (the blitters on wasm SIMD)', async () => {

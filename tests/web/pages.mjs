@@ -17,8 +17,10 @@ const chromium = process.env.ZELVO_CHROMIUM || '/usr/lib/chromium/chromium';
 export {serve} from './serve.mjs';
 
 export async function launchBrowser() {
+  // A software GL (SwiftShader), so that the pages draw through WebGL 2 as they would on a
+  // user's GPU, and that path is what is tested and timed.
   const args = ['--headless=new', '--autoplay-policy=no-user-gesture-required', '--mute-audio',
-                '--disable-gpu', '--no-first-run', '--no-default-browser-check'];
+                '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run', '--no-default-browser-check'];
   // Chromium's sandbox refuses to start as root; a user's run keeps it.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({executablePath: chromium, headless: true, args: args,
@@ -46,8 +48,7 @@ export async function exitCode(page, timeoutMs = 120000) {
 export async function canvasPixels(page) {
   const {width, height, data} = await page.evaluate(() => {
     const canvas = window.zelvo.canvas;
-    const image = window.zelvo.context.getImageData(0, 0, canvas.width, canvas.height);
-    return {width: canvas.width, height: canvas.height, data: Array.from(image.data)};
+    return {width: canvas.width, height: canvas.height, data: Array.from(window.zelvo.pixels())};
   });
   return {width, height, data: Uint8Array.from(data)};
 }

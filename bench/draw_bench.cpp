@@ -23,6 +23,7 @@
 #include <zelvo.h>
 
 #include "best_time.h"
+#include "shapes.h"
 
 namespace {
 
@@ -51,34 +52,6 @@ void SetUpView()
     std::uniform_int_distribution<int> x(-SIZE / 2, VIEW_W - SIZE / 2), y(-SIZE / 2, VIEW_H - SIZE / 2);
     for (int i = 0; i < PLACES; ++i) places.push_back({x(random), y(random)});
     for (size_t i = 0; i < backBuffer.size(); ++i) backBuffer[i] = static_cast<uint16_t>(i * 2654435761u >> 16);
-}
-
-struct Rgba {
-    uint8_t r, g, b, a;
-};
-
-// The test pictures, as true colour with alpha, by distance from the sprite's centre.
-enum class Shape { CIRCLE, RING, SOFT_CIRCLE, GLOW };
-
-Rgba ShapePixel(Shape shape, int x, int y)
-{
-    const double d = std::hypot(x + 0.5 - SIZE / 2.0, y + 0.5 - SIZE / 2.0);
-    const uint8_t r = static_cast<uint8_t>(80 + x * 5), g = static_cast<uint8_t>(200 - y * 3), b = 170;
-    switch (shape) {
-    case Shape::CIRCLE: return {r, g, b, static_cast<uint8_t>(d < 15.5 ? 255 : 0)};
-    case Shape::RING: return {r, g, b, static_cast<uint8_t>(d < 15.5 && d >= 11.5 ? 255 : 0)};
-    case Shape::SOFT_CIRCLE: {
-        // Opaque inside, a four-pixel soft edge.
-        const double a = d < 12 ? 1.0 : d > 16 ? 0.0 : (16 - d) / 4;
-        return {r, g, b, static_cast<uint8_t>(a * 255)};
-    }
-    case Shape::GLOW: {
-        // Translucent everywhere: brightest (half) at the centre, nothing at the rim.
-        const double a = d > 16 ? 0.0 : (16 - d) / 16 * 0.5;
-        return {r, g, b, static_cast<uint8_t>(a * 255)};
-    }
-    }
-    return {};
 }
 
 void LoadShape(Image& image, Shape shape, int32_t purpose)

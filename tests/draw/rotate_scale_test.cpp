@@ -317,3 +317,90 @@ TEST_F(RotateScale, NoAngleScaleOrSizeReadsOutsideTheSource)
 }
 
 } // namespace
+
+namespace {
+
+// The mapping one row at a time, one plane at a time, as the engine first did it: the reference
+// that the engine's rows side by side must give bit for bit.
+template <class Value>
+void OneRowAtATime(const Value* source, int32_t sw, int32_t sh, Value* destination, int32_t dw, int32_t dh, float angle,
+                   float scale, Value blank)
+{
+    if (dw <= 0 || dh <= 0) return;
+    const double toRadians = 0.01745328888888889;
+    const float diag = static_cast<float>(std::sqrt(static_cast<double>(dw) * dw + static_cast<double>(dh) * dh));
+    const float halfDiag = diag / 2.0f;
+    const float corner = 135.0f - angle;
+    float rowX = static_cast<float>(sw) / 2.0f + halfDiag * std::cos(corner * toRadians) / scale;
+    float rowY = static_cast<float>(sh) / 2.0f - halfDiag * std::sin(corner * toRadians) / scale;
+    const float dx = std::cos(angle * toRadians) / scale;
+    const float dy = std::sin(angle * toRadians) / scale;
+    const float spanX = dw * dx, spanY = dw * dy;
+    const float lastX = static_cast<float>(sw - 1), lastY = static_cast<float>(sh - 1);
+    auto outside = [&](float x, float y) { return !(x >= 0.0f && x < static_cast<float>(sw) && y >= 0.0f && y < static_cast<float>(sh)); };
+    auto index = [](float p, float last) {
+        const float low = p > 0.0f ? p : 0.0f;
+        return static_cast<int32_t>(low < last ? low : last);
+    };
+    for (int32_t row = 0; row < dh; ++row) {
+        Value* q = destination + static_cast<size_t>(row) * dw;
+        int32_t n = dw;
+        float x = rowX + spanX, y = rowY + spanY;
+        while (n > 0 && outside(x, y)) {
+            x -= dx;
+            y -= dy;
+            q[--n] = blank;
+        }
+        x = rowX;
+        y = rowY;
+        int32_t j = 0;
+        while (n > 0 && outside(x, y)) {
+            q[j++] = blank;
+            x += dx;
+            y += dy;
+            --n;
+        }
+        for (; n > 0; --n, ++j) {
+            q[j] = source[static_cast<size_t>(index(y, lastY)) * sw + index(x, lastX)];
+            x += dx;
+            y += dy;
+        }
+        rowX -= dy;
+        rowY += dx;
+    }
+}
+
+TEST_F(RotateScale, RowsMappedSideBySideGiveWhatOneRowAtATimeGives)
+{
+    struct Shape {
+        int32_t sw, sh, dw, dh;
+    };
+    const Shape shapes[] = {{64, 64, 64, 64}, {17, 9, 23, 31}, {256, 256, 256, 256}, {1, 1, 5, 3}, {40, 3, 3, 40}, {33, 47, 100, 7}};
+    const float angles[] = {0.0f, 30.0f, 45.0f, 90.0f, 179.5f, 180.0f, 270.0f, 359.9f, -30.0f, 720.25f, 12.345f};
+    const float scales[] = {1.0f, 1.3f, 0.37f, 2.0f, 3.7f, 0.999f};
+    for (const Shape& sh : shapes)
+        for (int32_t purpose : {DRAW_MASKED, DRAW_ALPHA})
+            for (float angle : angles)
+                for (float scale : scales) {
+                    Image source, destination;
+                    Number(source, sh.sw, sh.sh, purpose);
+                    if (purpose == DRAW_MASKED) {
+                        free(source.alpha);
+                        source.alpha = nullptr;
+                    }
+                    destination.CreateBlank(sh.dw, sh.dh, purpose);
+                    source.RotateScale(&destination, angle, scale);
+                    std::vector<uint16_t> colour(static_cast<size_t>(sh.dw) * sh.dh);
+                    OneRowAtATime<uint16_t>(source.Pixels16(), sh.sw, sh.sh, colour.data(), sh.dw, sh.dh, angle, scale, 0);
+                    ASSERT_TRUE(std::equal(colour.begin(), colour.end(), destination.Pixels16()))
+                        << sh.sw << "x" << sh.sh << " into " << sh.dw << "x" << sh.dh << ", " << angle << " degrees, scale " << scale;
+                    if (source.alpha) {
+                        std::vector<uint8_t> alpha(colour.size());
+                        OneRowAtATime<uint8_t>(source.alpha, sh.sw, sh.sh, alpha.data(), sh.dw, sh.dh, angle, scale, 255);
+                        ASSERT_TRUE(std::equal(alpha.begin(), alpha.end(), destination.alpha))
+                            << "alpha, " << angle << " degrees, scale " << scale;
+                    }
+                }
+}
+
+} // namespace

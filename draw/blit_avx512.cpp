@@ -21,6 +21,8 @@ inline __mmask32 FirstLanes(int32_t n)
 }
 
 struct MaskedAvx512 {
+    // The store takes the opaque lanes whatever is in the back buffer: nothing to ask for ahead.
+    static constexpr bool READS_DESTINATION = false;
     static void Block(uint16_t* d, const uint16_t* s, __mmask32 lanes)
     {
         const __m512i src = _mm512_maskz_loadu_epi16(lanes, s);

@@ -133,7 +133,13 @@ void ToRgba(const Picture& picture, uint32_t* __restrict out)
     }
 }
 
-EM_JS(void, zelvo_web_set_title, (const char* title), { document.title = UTF8ToString(title); });
+// A window's text is Latin-1, the window's 8-bit character set (as the SDL device takes it):
+// each byte is the character of that code.
+EM_JS(void, zelvo_web_set_title, (const char* title), {
+    let text = "";
+    for (let at = title; HEAPU8[at]; ++at) text += String.fromCharCode(HEAPU8[at]);
+    document.title = text;
+});
 
 class WebDevice final : public Device {
 public:

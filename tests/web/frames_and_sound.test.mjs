@@ -118,3 +118,15 @@ test('the samples the page played are the Linux mixer\'s for the same sound', as
   assert.deepEqual(heard, expected);
   await page.close();
 });
+
+// A caption of Latin-1 characters shows as those characters (as through the SDL device), and a
+// page's settings reach the game as their UTF-8 bytes, whatever characters they hold (above
+// U+00FF the module once wrote a byte of each, and aborted in an unoptimised build).
+test('a Latin-1 caption is the page\'s title, and settings arrive as their UTF-8 bytes', async () => {
+  const {page, lines} = await openGame(browser, server, 'pattern_game',
+                                       {PATTERN_GAME_TITLE: 'latin1', PATTERN_GAME_ECHO: 'a\u00e9\u0436\u20ac'});
+  assert.equal(await exitCode(page), 0, lines.join('\n'));
+  assert.equal(await page.title(), 'Zelvo caf\u00e9 \u00e0 la cr\u00e8me');
+  assert.ok(lines.includes('echo 61 c3 a9 d0 b6 e2 82 ac'), lines.join('\n'));
+  await page.close();
+});

@@ -134,6 +134,16 @@ void initialize()
     extraText = getenv("PATTERN_GAME_TEXT");
     started = std::chrono::steady_clock::now();
     Zelvo.Initialize(false, VIEW_WIDTH, VIEW_HEIGHT);
+    // For the page's tests: a caption of Latin-1 characters, and a setting's bytes as they came.
+    if (const char* title = getenv("PATTERN_GAME_TITLE")) {
+        if (strcmp(title, "latin1") == 0) Zelvo.SetTitle("Zelvo caf\xE9 \xE0 la cr\xE8me");
+    }
+    if (const char* echo = getenv("PATTERN_GAME_ECHO")) {
+        printf("echo");
+        for (const char* c = echo; *c; ++c) printf(" %02x", static_cast<unsigned char>(*c));
+        printf("\n");
+        fflush(stdout);
+    }
 }
 
 void playFrame()

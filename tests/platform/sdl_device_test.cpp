@@ -281,3 +281,23 @@ TEST(SdlDevice, SigtermAndSigintEndTheProcessWithOrWithoutAMessageBox)
 }
 
 } // namespace
+
+namespace {
+
+// Without a sound card ALSA wrote eight lines of its own on standard error before SDL gave up;
+// the engine's one line is what a game's user needs to read.
+TEST(SdlAudio, WithoutASoundCardOnlyTheEnginesLineIsWritten)
+{
+    SKIP_WITHOUT_X_TOOLS();
+    XServer server;
+    ASSERT_TRUE(server.Start());
+    const GameRun run = RunGame("hello", {"ZELVO_DEVICE=sdl", "DISPLAY=" + server.display(), "ZELVO_FRAMES=5", SUPPRESSIONS});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(Has(run.err, "ALSA lib")) << run.err;
+    if (access("/dev/snd", F_OK) != 0) {
+        EXPECT_EQ(run.err.rfind("zelvo: no audio device (", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+}
+
+} // namespace

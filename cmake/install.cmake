@@ -6,6 +6,9 @@
 #   PREFIX/include/zelvo/platform/            windows.h ddraw.h dsound.h (not on Windows)
 #   PREFIX/lib/libzelvo*.a
 #   PREFIX/lib/cmake/Zelvo/                   ZelvoConfig.cmake, its version file, the targets
+#   PREFIX/share/zelvo/                       the sanitizers' suppressions of the system's
+#                                             display and sound libraries (ZELVO_LSAN_SUPPRESSIONS,
+#                                             ZELVO_TSAN_SUPPRESSIONS in the package config)
 include(CMakePackageConfigHelpers)
 
 set(ZELVO_INSTALL_TARGETS zelvo zelvo_core)
@@ -41,3 +44,8 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/ZelvoConfigVersion.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/ZelvoConfig.cmake ${PROJECT_BINARY_DIR}/ZelvoConfigVersion.cmake
         DESTINATION ${ZELVO_CONFIG_DIR})
+
+if(NOT WIN32)
+  install(FILES ${ZELVO_ROOT}/tests/support/lsan_system_libraries.supp ${ZELVO_ROOT}/tests/support/tsan_system_libraries.supp
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/zelvo)
+endif()

@@ -30,6 +30,7 @@
 #include "sdl_message_box.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <dlfcn.h>
 #include <signal.h>
@@ -41,6 +42,7 @@
 #include <cstring>
 #include <map>
 #include <thread>
+#include <vector>
 
 namespace zelvo::platform {
 
@@ -63,6 +65,61 @@ int DisplayLost(_XDisplay* display)
     exit(1);
 }
 
+// A window destroyed from outside (a window manager's kill, xdotool windowclose) makes every
+// later request on it fail with BadWindow or BadDrawable, and Xlib's default error handler ends
+// the process with 1. Errors on the device's own windows are taken as the user closing the
+// window instead: the game gets WM_CLOSE, as from the close button, and ends as it would then.
+// Every other error goes to the handler that was there before (SDL's, then Xlib's). The
+// handler's event is Xlib's XErrorEvent, of which these fields are read.
+struct XErrorFields {
+    int type;
+    _XDisplay* display;
+    unsigned long resource;
+    unsigned long serial;
+    unsigned char errorCode;
+    unsigned char requestCode;
+    unsigned char minorCode;
+};
+using XErrorHandler = int (*)(_XDisplay*, XErrorFields*);
+XErrorHandler previousErrorHandler = nullptr;
+constexpr unsigned char BAD_WINDOW = 3, BAD_DRAWABLE = 9;
+std::vector<unsigned long> ownWindows; // the X windows the device made
+_XDisplay* ownDisplay = nullptr;
+bool windowDestroyedOutside = false;
+
+int WindowError(_XDisplay* display, XErrorFields* error)
+{
+    if ((error->errorCode == BAD_WINDOW || error->errorCode == BAD_DRAWABLE) &&
+        std::find(ownWindows.begin(), ownWindows.end(), error->resource) != ownWindows.end()) {
+        windowDestroyedOutside = true;
+        return 0;
+    }
+    return previousErrorHandler ? previousErrorHandler(display, error) : 0;
+}
+
+void RememberXWindow(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        ownWindows.push_back(static_cast<unsigned long>(info.info.x11.window));
+        ownDisplay = reinterpret_cast<_XDisplay*>(info.info.x11.display);
+    }
+}
+
+// Errors come back after their requests: a window's end is waited for here, so that an error
+// it brings reaches WindowError while that is still the handler (SDL puts back Xlib's own when
+// it ends).
+void SyncDisplay()
+{
+    if (!ownDisplay || displayLost) return;
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11) return;
+    using Sync = int (*)(_XDisplay*, int);
+    if (auto sync = reinterpret_cast<Sync>(dlsym(x11, "XSync"))) sync(ownDisplay, 0);
+    dlclose(x11);
+}
+
 void WatchDisplayConnection()
 {
     if (strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "", "x11") != 0) return;
@@ -70,6 +127,8 @@ void WatchDisplayConnection()
     if (!x11) return;
     using SetHandler = XIOErrorHandler (*)(XIOErrorHandler);
     if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) previousIOErrorHandler = set(DisplayLost);
+    using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
+    if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler"))) previousErrorHandler = set(WindowError);
     dlclose(x11); // still loaded by SDL
 }
 
@@ -170,6 +229,10 @@ public:
     void PollEvents() override
     {
         EndIfSignalled();
+        if (windowDestroyedOutside) {
+            windowDestroyedOutside = false;
+            if (HWND main = TheDesktop().MainWindow()) PostMessageA(main, WM_CLOSE, 0, 0);
+        }
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) {
@@ -228,6 +291,7 @@ public:
         if (it == shown_.end()) {
             Shown shown;
             shown.window = SDL_CreateWindow(Caption(handle).c_str(), place.x, place.y, width, height, SDL_WINDOW_SHOWN);
+            RememberXWindow(shown.window);
             if (!shown.window) {
                 fprintf(stderr, "zelvo: the SDL device cannot open a window: %s\n", SDL_GetError());
                 return;
@@ -380,7 +444,10 @@ private:
     {
         if (shown.texture) SDL_DestroyTexture(shown.texture);
         if (shown.renderer) SDL_DestroyRenderer(shown.renderer);
-        if (shown.window) SDL_DestroyWindow(shown.window);
+        if (shown.window) {
+            SDL_DestroyWindow(shown.window);
+            SyncDisplay();
+        }
         shown = Shown();
     }
 
@@ -469,6 +536,7 @@ private:
             shown.window = SDL_CreateWindow(Caption(handle).c_str(), display.x, display.y, display.w, display.h,
                                             SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN);
             if (!shown.window) return;
+            RememberXWindow(shown.window);
             shown.renderer = SDL_CreateRenderer(shown.window, -1, SDL_RENDERER_PRESENTVSYNC);
             if (!shown.renderer) shown.renderer = SDL_CreateRenderer(shown.window, -1, 0);
             if (!shown.renderer) return;

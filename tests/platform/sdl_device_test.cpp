@@ -301,3 +301,30 @@ TEST(SdlAudio, WithoutASoundCardOnlyTheEnginesLineIsWritten)
 }
 
 } // namespace
+
+namespace {
+
+// A window destroyed from outside (a window manager's kill, xdotool windowclose) is the user
+// closing it: the game ends as from the close button, with 0, and no Xlib error ends it with 1.
+TEST(SdlDevice, AWindowDestroyedFromOutsideEndsTheGameAsTheCloseButtonDoes)
+{
+    SKIP_WITHOUT_X_TOOLS();
+    if (!Installed("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps installs it)";
+    XServer server;
+    ASSERT_TRUE(server.Start());
+    GameRun run;
+    std::thread game([&] {
+        run = RunGame("hello", {"ZELVO_DEVICE=sdl", "DISPLAY=" + server.display(), "ZELVO_FRAMES=1000000", SUPPRESSIONS}, "", 60);
+    });
+    const std::string window = AskAboutWindow(server.display(), "Zelvo", "");
+    if (!window.empty()) {
+        usleep(300000); // a few frames drawn into it first
+        Output("DISPLAY=" + server.display() + " /usr/bin/xdotool windowclose " + window + " 2>&1");
+    }
+    game.join();
+    ASSERT_FALSE(window.empty()) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(Has(run.err, "X Error")) << run.err;
+}
+
+} // namespace

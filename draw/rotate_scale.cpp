@@ -38,6 +38,14 @@ struct Plane {
     int32_t height;
 };
 
+template <class Value>
+struct Target {
+    const Value* source;
+    Value* destination;
+    Value blank;
+};
+
+#if !ZELVO_ROTATE_LANES
 // Truncates a running source position to an index. The scans test positions they reached by
 // stepping back from the row's end, while the copy reaches the same pixels stepping forward from
 // its start; the two sums round differently, and over a long row the forward one can end a hair
@@ -51,14 +59,6 @@ inline int32_t SourceIndex(float position, float last)
     return static_cast<int32_t>(low < last ? low : last);
 }
 
-template <class Value>
-struct Target {
-    const Value* source;
-    Value* destination;
-    Value blank;
-};
-
-#if !ZELVO_ROTATE_LANES
 // One row at a time, one plane at a time.
 template <class Value>
 void MapPlane(const Value* source, Plane s, Value* destination, Plane d, float angle, float scale, Value blank)

@@ -32,7 +32,9 @@ target_compile_features(zelvo_platform PUBLIC cxx_std_17)
 # What every page links with: the yield of PeekMessageA to the browser (ASYNCIFY), a growing
 # heap, the exit handlers run at the end (debug.txt closed, the exit code reported), the file
 # system with the font, and our page around the module.
-set(ZELVO_WEB_SHELL ${ZELVO_ROOT}/platform/web/shell.html)
+# Cached (internal), so that zelvo_web_page finds them from a game's own CMake files too, where
+# the engine came in with add_subdirectory.
+set(ZELVO_WEB_SHELL ${ZELVO_ROOT}/platform/web/shell.html CACHE INTERNAL "")
 set(ZELVO_WEB_LINK_OPTIONS
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
@@ -40,7 +42,8 @@ set(ZELVO_WEB_LINK_OPTIONS
   -sEXPORTED_RUNTIME_METHODS=FS,ENV,callMain
   -sMINIFY_HTML=0
   "SHELL:--shell-file ${ZELVO_WEB_SHELL}"
-  "SHELL:--preload-file ${ZELVO_WEB_FONT_SOURCE}@${ZELVO_WEB_FONT_FILE}")
+  "SHELL:--preload-file ${ZELVO_WEB_FONT_SOURCE}@${ZELVO_WEB_FONT_FILE}"
+  CACHE INTERNAL "")
 
 # zelvo_web_page(TARGET [FILES file ...]): makes TARGET a page in build/web/, with FILES
 # preloaded into the module's working folder under their own names (a game loads them by
@@ -57,10 +60,17 @@ function(zelvo_web_page target)
     LINK_DEPENDS "${ZELVO_WEB_SHELL};${PAGE_FILES}")
 endfunction()
 
+# The engine's own pages go to build/web/ (its preset builds in build/web/cmake); a game's to
+# its build folder, unless it names another.
 if(NOT ZELVO_WEB_PAGES_DIR)
-  set(ZELVO_WEB_PAGES_DIR ${CMAKE_BINARY_DIR}/..)
+  if(PROJECT_IS_TOP_LEVEL)
+    set(ZELVO_WEB_PAGES_DIR ${CMAKE_BINARY_DIR}/..)
+  else()
+    set(ZELVO_WEB_PAGES_DIR ${CMAKE_BINARY_DIR})
+  endif()
 endif()
 get_filename_component(ZELVO_WEB_PAGES_DIR ${ZELVO_WEB_PAGES_DIR} ABSOLUTE)
+set(ZELVO_WEB_PAGES_DIR ${ZELVO_WEB_PAGES_DIR} CACHE INTERNAL "")
 
 # After every folder is read: each game of demo/ is a page, with the images and sounds of its
 # folder (and of an assets/ folder in it) preloaded. Host tools such as sprite makers are not.
@@ -87,7 +97,10 @@ function(zelvo_web_pages_of_demos)
   file(WRITE ${ZELVO_WEB_PAGES_DIR}/index.html
     "<!doctype html>\n<meta charset=\"utf-8\">\n<title>Zelvo games</title>\n<h1>Zelvo games</h1>\n<ul>\n${index}</ul>\n")
 endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zelvo_web_pages_of_demos)
+# Only where the demos are built: a game that takes the engine in has none of them.
+if(ZELVO_DEMOS)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zelvo_web_pages_of_demos)
+endif()
 
 # The web tests' pages and the wasm tests under node (ctest --preset web): tests/web, added by
 # the top-level CMakeLists.txt after the games.

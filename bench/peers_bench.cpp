@@ -5,8 +5,9 @@
 //   ClearView            the whole view
 //   FillRect/N           100 squares of N = 32, 64, 256 pixels
 //   DrawSolid, DrawMasked, DrawAlpha, DrawAdditive
-//                        100, 1,000 and 10,000 sprites of 32 x 32 (a filled circle; the alpha
-//                        sprite a circle with a soft rim, the additive one a glow)
+//                        100, 1,000 and 10,000 sprites of 32 x 32, and 100 of 256 x 256 (a
+//                        filled circle; the alpha sprite a circle with a soft rim, the additive
+//                        one a glow)
 //   DrawTiled/N          the view covered with a tile of N = 32 and 64 pixels
 //   RotateScale/N        one N x N image (64, 256) turned by 30 degrees and scaled by 1.3 into
 //                        another of its size (no SDL2 peer: SDL2 cannot turn a surface)
@@ -17,7 +18,8 @@
 // pictures, its fills, a repeating source for tiles, a nearest-neighbour transform for the
 // rotation) and Allegro (blit, draw_sprite, draw_trans_sprite with the alpha and the additive
 // blender, rectfill, pivot_scaled_sprite). The summary gives, for every case, the engine's
-// time / the fastest peer's: at most 1.0 is the aim, within 3% counts as even.
+// time / the fastest peer's: at most 1.0 is the aim, within 3% counts as even. Where the
+// processor has AVX-512, the engine also runs with its AVX2 bodies, as a processor without it.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -205,8 +207,9 @@ struct Keep {
 };
 Keep keep;
 
-void AddSpriteCases()
+void AddSpriteCases(int size, const std::vector<int>& counts)
 {
+    const int SPRITE = size;
     for (const ViewSize& view : VIEWS)
         for (Op op : {Op::SOLID, Op::MASKED, Op::ALPHA, Op::ADDITIVE}) {
             const Shape shape = OpShape(op);
@@ -237,10 +240,11 @@ void AddSpriteCases()
                 : op == Op::ALPHA ? allegro_peer::Sprite::ALPHA32 : allegro_peer::Sprite::ADD16);
             keep.bitmaps.push_back(bitmap);
             const pixman_op_t pixmanOp = op == Op::SOLID ? PIXMAN_OP_SRC : op == Op::ADDITIVE ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
-            for (int count : COUNTS) {
+            for (int count : counts) {
                 const std::vector<SDL_Point> places = Places(view, count, SPRITE);
                 Case c;
-                c.name = std::string(OpName(op)) + " " + view.name + " " + std::to_string(count);
+                c.name = std::string(OpName(op)) + (SPRITE == 32 ? "" : "/" + std::to_string(SPRITE)) + " " + view.name + " " +
+                         std::to_string(count);
                 const ViewSize v = view;
                 c.bodies["engine"] = [=] {
                     ViewsFor(v);
@@ -420,12 +424,14 @@ void AddRotateCases()
     }
 }
 
-void Run(benchmark::State& state, const std::function<void()>* body)
+void Run(benchmark::State& state, const std::function<void()>* body, zelvo::draw::Bodies bodies)
 {
+    zelvo::draw::UseBodies(bodies);
     for (auto _ : state) {
         (*body)();
         benchmark::ClobberMemory();
     }
+    zelvo::draw::UseBodies(zelvo::draw::BestBodies());
 }
 
 } // namespace
@@ -438,12 +444,20 @@ int main(int argc, char** argv)
         return 1;
     }
     AddFillAndClearCases();
-    AddSpriteCases();
+    AddSpriteCases(SPRITE, {COUNTS, COUNTS + 3});
+    AddSpriteCases(256, {100});
     AddTiledCases();
     AddRotateCases();
+    // Where the best bodies are AVX-512, the engine runs with the AVX2 bodies too: what a
+    // processor without AVX-512 gets.
+    const zelvo::draw::Bodies bestBodies = zelvo::draw::BestBodies();
+    const bool alsoAvx2 = bestBodies == zelvo::draw::Bodies::AVX512;
     for (const Case& c : Cases())
-        for (const auto& [library, body] : c.bodies)
-            Best(benchmark::RegisterBenchmark((c.name + " | " + library).c_str(), Run, &body));
+        for (const auto& [library, body] : c.bodies) {
+            Best(benchmark::RegisterBenchmark((c.name + " | " + library).c_str(), Run, &body, bestBodies));
+            if (library == "engine" && alsoAvx2)
+                Best(benchmark::RegisterBenchmark((c.name + " | engine/avx2").c_str(), Run, &body, zelvo::draw::Bodies::AVX2));
+        }
 
     InitializeRepeated(argc, argv, "0.02");
     BestTimeRecorder recorder;
@@ -452,8 +466,8 @@ int main(int argc, char** argv)
     printf("\nThe engine beside its peers (%s bodies), best of the runs: engine time / the fastest peer's\n"
            "(at most 1.0 is the aim; within 3%% counts as even)\n",
            zelvo::draw::BodiesName(zelvo::draw::ActiveBodies()));
-    printf("  %-32s %12s %12s %-8s %7s\n", "case", "engine", "fastest peer", "", "ratio");
-    int behind = 0, total = 0;
+    printf("  %-32s %12s %12s %-8s %7s%s\n", "case", "engine", "fastest peer", "", "ratio", alsoAvx2 ? "   AVX2 ratio" : "");
+    int behind = 0, total = 0, behindAvx2 = 0;
     for (const Case& c : Cases()) {
         const auto engine = recorder.seconds.find(c.name + " | engine");
         if (engine == recorder.seconds.end()) continue;
@@ -471,10 +485,21 @@ int main(int argc, char** argv)
         const double ratio = engine->second / best;
         ++total;
         if (ratio > 1.03) ++behind;
-        printf("  %-32s %9.1f us %9.1f us %-8s %7.2f%s\n", c.name.c_str(), engine->second * 1e6, best * 1e6,
-               fastest.c_str(), ratio, ratio > 1.03 ? "  behind" : "");
+        std::string avx2;
+        const auto withAvx2 = recorder.seconds.find(c.name + " | engine/avx2");
+        if (withAvx2 != recorder.seconds.end()) {
+            const double r = withAvx2->second / best;
+            if (r > 1.03) ++behindAvx2;
+            char text[40];
+            snprintf(text, sizeof text, "   %7.2f%s", r, r > 1.03 ? " behind" : "");
+            avx2 = text;
+        }
+        printf("  %-32s %9.1f us %9.1f us %-8s %7.2f%s%s\n", c.name.c_str(), engine->second * 1e6, best * 1e6,
+               fastest.c_str(), ratio, ratio > 1.03 ? "  behind" : "", avx2.c_str());
     }
-    printf("%d of %d cases with a peer ahead\n", behind, total);
+    printf("%d of %d cases with a peer ahead", behind, total);
+    if (alsoAvx2) printf(" (%d with the AVX2 bodies)", behindAvx2);
+    printf("\n");
     benchmark::Shutdown();
     return 0;
 }

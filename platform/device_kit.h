@@ -11,6 +11,9 @@
 // - CopyRowsForDisplay: rows copied into memory another process reads next (a display server's
 //   copy of a window), with streaming stores.
 // - WriteMessageBoxLine: the line every device writes on standard error for a message box.
+// - ScaleSetting: ZELVO_SCALE, the whole scale a device shows its windows at.
+// - Widen5, Widen6: a 5- or 6-bit channel widened to 8 bits by repeating its top bits (0 stays
+//   0, full gives 255), as every picture the platform hands out of the 16-bit desktop is.
 #ifndef ZELVO_PLATFORM_DEVICE_KIT_H
 #define ZELVO_PLATFORM_DEVICE_KIT_H
 
@@ -18,11 +21,26 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <thread>
 #include <vector>
 
 namespace zelvo::platform {
+
+// ZELVO_SCALE=N, 1 to 16; 1 without it, and 1 with a line on standard error for anything else.
+inline int ScaleSetting()
+{
+    const char* setting = getenv("ZELVO_SCALE");
+    if (!setting || !*setting) return 1;
+    const int scale = atoi(setting);
+    if (scale >= 1 && scale <= 16) return scale;
+    fprintf(stderr, "zelvo: ZELVO_SCALE=%s ignored (expected a whole number from 1 to 16)\n", setting);
+    return 1;
+}
+
+inline uint32_t Widen5(uint32_t v) { return (v << 3) | (v >> 2); }
+inline uint32_t Widen6(uint32_t v) { return (v << 2) | (v >> 4); }
 
 // What is kept of a window's presentations.
 struct KeptPicture {

@@ -6,17 +6,9 @@
 #include <vector>
 
 #include "desktop.h"
+#include "device_kit.h"
 
 namespace zelvo::platform {
-
-namespace {
-
-uint8_t Widen(unsigned value, int bits)
-{
-    return static_cast<uint8_t>(bits == 5 ? (value << 3) | (value >> 2) : (value << 2) | (value >> 4));
-}
-
-} // namespace
 
 bool SavePicturePng(const PictureCopy& picture, const char* path)
 {
@@ -46,13 +38,13 @@ bool SavePicturePng(const PictureCopy& picture, const char* path)
             const unsigned p = pixels[x];
             uint8_t* out = row.data() + x * 3;
             if (picture.rgb555) {
-                out[0] = Widen((p >> 10) & 31, 5);
-                out[1] = Widen((p >> 5) & 31, 5);
+                out[0] = static_cast<uint8_t>(Widen5((p >> 10) & 31));
+                out[1] = static_cast<uint8_t>(Widen5((p >> 5) & 31));
             } else {
-                out[0] = Widen((p >> 11) & 31, 5);
-                out[1] = Widen((p >> 5) & 63, 6);
+                out[0] = static_cast<uint8_t>(Widen5((p >> 11) & 31));
+                out[1] = static_cast<uint8_t>(Widen6((p >> 5) & 63));
             }
-            out[2] = Widen(p & 31, 5);
+            out[2] = static_cast<uint8_t>(Widen5(p & 31));
         }
         png_write_row(png, row.data());
     }

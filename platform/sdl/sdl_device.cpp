@@ -178,16 +178,6 @@ void EndIfSignalled()
 // How long a message box waits for an answer in an unattended run (ZELVO_FRAMES).
 constexpr int UNATTENDED_MESSAGE_BOX_SECONDS = 10;
 
-int ScaleSetting()
-{
-    const char* setting = getenv("ZELVO_SCALE");
-    if (!setting || !*setting) return 1;
-    const int scale = atoi(setting);
-    if (scale >= 1 && scale <= 16) return scale;
-    fprintf(stderr, "zelvo: ZELVO_SCALE=%s ignored (expected a whole number from 1 to 16)\n", setting);
-    return 1;
-}
-
 class SdlDevice final : public Device {
 public:
     const char* Name() const override { return "sdl"; }

@@ -96,20 +96,6 @@ EM_JS(void, zelvo_web_audio_send, (const int16_t* samples, int count), {
     Module.zelvo.audio.node.port.postMessage(HEAP16.slice(samples >> 1, (samples >> 1) + count));
 });
 
-int ScaleSetting()
-{
-    const char* setting = getenv("ZELVO_SCALE");
-    if (!setting || !*setting) return 1;
-    const int scale = atoi(setting);
-    if (scale >= 1 && scale <= 16) return scale;
-    fprintf(stderr, "zelvo: ZELVO_SCALE=%s ignored (expected a whole number from 1 to 16)\n", setting);
-    return 1;
-}
-
-// A 16-bit channel widened to 8 bits by repeating its top bits: 0 stays 0, full gives 255.
-inline uint32_t Widen5(uint32_t v) { return (v << 3) | (v >> 2); }
-inline uint32_t Widen6(uint32_t v) { return (v << 2) | (v >> 4); }
-
 // The picture's size and rows are read once: stores through `out` could otherwise be taken to
 // change them, and the compiler would neither keep them in registers nor vectorise the rows.
 void ToRgba(const Picture& picture, uint32_t* __restrict out)

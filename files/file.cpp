@@ -174,22 +174,84 @@ File::~File()
     Close();
 }
 
-// FILE_NOTEXIST for a name with no file behind it; FILE_READERROR, with its debug.txt line,
-// for a regular file that is there but cannot be read.
-static int32_t WhyNotThere(const char* fileName)
+namespace {
+
+enum class Found { READABLE, MISSING, UNREADABLE };
+
+// Only a readable regular file is there. Anything else is taken as missing, as the callers
+// expect, and debug.txt says why when the name is there: opening a FIFO would wait for a
+// writer for ever, a folder opens but cannot be read. An unreadable regular file is told
+// apart, with the system's reason in `error`.
+Found Look(const char* fileName, int* error)
 {
+    char line[400];
     struct stat about;
-    if (stat(fileName, &about) == 0 && S_ISREG(about.st_mode)) {
-        FILE* probe = fopen(fileName, "r");
-        if (probe) {
-            fclose(probe);
-            return FILE_NOTEXIST;
+    if (stat(fileName, &about) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            snprintf(line, sizeof line, "File::Exists: %s cannot be looked at (%s); taken as missing.\n", fileName,
+                     strerror(errno));
+            Log(line);
         }
-        LogReason("Open", fileName, "the file exists but cannot be read", errno);
+        return Found::MISSING;
+    }
+    if (!S_ISREG(about.st_mode)) {
+        snprintf(line, sizeof line, "File::Exists: %s is not a regular file; taken as missing.\n", fileName);
+        Log(line);
+        return Found::MISSING;
+    }
+    FILE* probe = fopen(fileName, "r");
+    if (!probe) {
+        *error = errno;
+        snprintf(line, sizeof line, "File::Exists: %s exists but cannot be read (%s); taken as missing.\n", fileName,
+                 strerror(errno));
+        Log(line);
+        return Found::UNREADABLE;
+    }
+    fclose(probe);
+    return Found::READABLE;
+}
+
+// What Open makes of a name it needs a file behind: FILE_OK, FILE_NOTEXIST with the mode's
+// own line, or FILE_READERROR (with its line) for a file that is there but cannot be read.
+int32_t Needed(const char* fileName, const char* missingLine)
+{
+    int error = 0;
+    const Found found = Look(fileName, &error);
+    if (found == Found::READABLE) return FILE_OK;
+    if (found == Found::UNREADABLE) {
+        LogReason("Open", fileName, "the file exists but cannot be read", error);
         return FILE_READERROR;
     }
+    Log(missingLine);
     return FILE_NOTEXIST;
 }
+
+// A stream on a new file beside `target` that replaces it at Close; null, with errno set,
+// when none can be made there.
+FILE* OpenBeside(const std::string& target, const char* mode, std::string* made)
+{
+    const int fd = MakeTemporaryBeside(target, made);
+    if (fd < 0) return nullptr;
+    TakePermissions(fd, target);
+#if defined(_WIN32)
+    FILE* stream = _fdopen(fd, mode);
+#else
+    FILE* stream = fdopen(fd, mode);
+#endif
+    if (!stream) {
+        const int error = errno;
+#if defined(_WIN32)
+        _close(fd);
+#else
+        close(fd);
+#endif
+        remove(made->c_str());
+        errno = error;
+    }
+    return stream;
+}
+
+} // namespace
 
 int32_t File::Open(const char* fileName, int32_t openFlags)
 {
@@ -204,10 +266,9 @@ int32_t File::Open(const char* fileName, int32_t openFlags)
         if (openFlags & FILE_READ) Fatal("File::Open: Cannot open file in both APPEND and READ modes.\n");
         if (openFlags & FILE_WRITE) Fatal("File::Open: Cannot open file in both APPEND and WRITE modes.\n");
         strcat(mode, "a");
-        if (!(openFlags & FILE_AUTOCREATE) && Exists(fileName) == FILE_NOTEXIST) {
-            if (WhyNotThere(fileName) == FILE_READERROR) return FILE_READERROR;
-            Log("File::Open: File does not exist for append. (Use FILE_AUTOCREATE if desired)\n");
-            return FILE_NOTEXIST;
+        if (!(openFlags & FILE_AUTOCREATE)) {
+            const int32_t there = Needed(fileName, "File::Open: File does not exist for append. (Use FILE_AUTOCREATE if desired)\n");
+            if (there != FILE_OK) return there;
         }
         if (!(openFlags & FILE_LEAVEEOF)) strcat(mode, "+");
     } else {
@@ -218,26 +279,20 @@ int32_t File::Open(const char* fileName, int32_t openFlags)
         if (read && write) {
             if (create) {
                 strcat(mode, "w+");
-            } else if (Exists(fileName) == FILE_NOTEXIST) {
-                if (WhyNotThere(fileName) == FILE_READERROR) return FILE_READERROR;
-                Log("File::Open: File does not exist for read/write. (Use FILE_AUTOCREATE if desired)\n");
-                return FILE_NOTEXIST;
             } else {
+                const int32_t there = Needed(fileName, "File::Open: File does not exist for read/write. (Use FILE_AUTOCREATE if desired)\n");
+                if (there != FILE_OK) return there;
                 strcat(mode, "r+");
             }
         } else if (read) {
             if (create) Log("File::Open: (Warning only) FILE_AUTOCREATE has no meaning when using FILE_READ without FILE_APPEND or FILE_WRITE.\n");
-            if (Exists(fileName) == FILE_NOTEXIST) {
-                if (WhyNotThere(fileName) == FILE_READERROR) return FILE_READERROR;
-                Log("File::Open: File does not exist for read.\n");
-                return FILE_NOTEXIST;
-            }
+            const int32_t there = Needed(fileName, "File::Open: File does not exist for read.\n");
+            if (there != FILE_OK) return there;
             strcat(mode, "r");
         } else if (write) {
-            if (!create && Exists(fileName) == FILE_NOTEXIST) {
-                if (WhyNotThere(fileName) == FILE_READERROR) return FILE_READERROR;
-                Log("File::Open: File does not exist for write (Use FILE_AUTOCREATE is desired).\n");
-                return FILE_NOTEXIST;
+            if (!create) {
+                const int32_t there = Needed(fileName, "File::Open: File does not exist for write (Use FILE_AUTOCREATE is desired).\n");
+                if (there != FILE_OK) return there;
             }
             strcat(mode, "w");
         } else {
@@ -283,26 +338,9 @@ int32_t File::Open(const char* fileName, int32_t openFlags)
                 return FILE_WRITEERROR;
             }
             std::string made;
-            const int fd = MakeTemporaryBeside(target, &made);
-            if (fd < 0) {
-                LogReason("Open", fileName, "unable to open the file for writing", errno);
-                return FILE_WRITEERROR;
-            }
-            TakePermissions(fd, target);
-#if defined(_WIN32)
-            stream = _fdopen(fd, mode);
-#else
-            stream = fdopen(fd, mode);
-#endif
+            stream = OpenBeside(target, mode, &made);
             if (!stream) {
-                const int error = errno;
-#if defined(_WIN32)
-                _close(fd);
-#else
-                close(fd);
-#endif
-                remove(made.c_str());
-                LogReason("Open", fileName, "unable to open the file for writing", error);
+                LogReason("Open", fileName, "unable to open the file for writing", errno);
                 return FILE_WRITEERROR;
             }
             temporary = made;
@@ -325,35 +363,11 @@ int32_t File::Open(const char* fileName, int32_t openFlags)
     return FILE_OK;
 }
 
-// Only a readable regular file exists. Anything else is taken as missing, as the callers
-// expect, and debug.txt says why when the name is there: opening a FIFO would wait for a
-// writer for ever, a folder opens but cannot be read, and an unreadable file is no missing one.
+// Only a readable regular file exists (Look says why anything else does not).
 int32_t File::Exists(const char* fileName)
 {
-    char line[400];
-    struct stat about;
-    if (stat(fileName, &about) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR) {
-            snprintf(line, sizeof line, "File::Exists: %s cannot be looked at (%s); taken as missing.\n", fileName,
-                     strerror(errno));
-            Log(line);
-        }
-        return FILE_NOTEXIST;
-    }
-    if (!S_ISREG(about.st_mode)) {
-        snprintf(line, sizeof line, "File::Exists: %s is not a regular file; taken as missing.\n", fileName);
-        Log(line);
-        return FILE_NOTEXIST;
-    }
-    FILE* probe = fopen(fileName, "r");
-    if (!probe) {
-        snprintf(line, sizeof line, "File::Exists: %s exists but cannot be read (%s); taken as missing.\n", fileName,
-                 strerror(errno));
-        Log(line);
-        return FILE_NOTEXIST;
-    }
-    fclose(probe);
-    return FILE_EXISTS;
+    int error = 0;
+    return Look(fileName, &error) == Found::READABLE ? FILE_EXISTS : FILE_NOTEXIST;
 }
 
 int32_t File::Close()

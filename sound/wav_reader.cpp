@@ -178,16 +178,22 @@ int32_t AdpcmHeader(const Format& f)
     return (f.code == FORMAT_MS_ADPCM ? 7 : 4) * f.channels;
 }
 
-// Frames a block of `bytes` bytes holds: the header's (two for MS ADPCM, one for IMA), then two
-// per byte of each channel; at most a whole block's.
-int32_t AdpcmBlockFrames(const Format& f, size_t bytes)
+// Frames a block of `bytes` bytes can hold: the header's (two for MS ADPCM, one for IMA), then
+// two per byte of each channel.
+int32_t AdpcmFramesIn(const Format& f, size_t bytes)
 {
     const int32_t header = AdpcmHeader(f);
     if (bytes < static_cast<size_t>(header)) return 0;
     const size_t rest = bytes - static_cast<size_t>(header);
     const int64_t frames = f.code == FORMAT_MS_ADPCM ? 2 + static_cast<int64_t>(rest * 2 / f.channels)
                                                      : 1 + static_cast<int64_t>(rest / (4u * f.channels)) * 8;
-    return static_cast<int32_t>(std::min<int64_t>(frames, f.samplesPerBlock));
+    return static_cast<int32_t>(std::min<int64_t>(frames, INT32_MAX));
+}
+
+// ... and does hold: at most a whole block's.
+int32_t AdpcmBlockFrames(const Format& f, size_t bytes)
+{
+    return std::min(AdpcmFramesIn(f, bytes), f.samplesPerBlock);
 }
 
 int16_t Clamp16(int32_t v)
@@ -403,7 +409,7 @@ bool SoundX::LoadWav(const char* path)
     const uint16_t tag = u16(formatAt);
     if (tag != FORMAT_PCM && tag != FORMAT_FLOAT && tag != FORMAT_ALAW && tag != FORMAT_MULAW && tag != FORMAT_EXTENSIBLE &&
         tag != FORMAT_MS_ADPCM && tag != FORMAT_IMA_ADPCM) {
-        Log(path, "format %u (%s) is not decoded - not loaded.", tag, "not PCM");
+        Log(path, "format %u (not PCM) is not decoded - not loaded.", tag);
         return false;
     }
     // Sixteen format bytes are needed: a chunk that claims fewer, or a file that ends before
@@ -431,11 +437,22 @@ bool SoundX::LoadWav(const char* path)
     if (f.channels == 0 || f.rate == 0 || (f.bits < 8 && !Adpcm(f))) FormatInvalid(path, "no channels, a rate of 0 or fewer than 8 bits");
     if (f.rate > INT32_MAX) FormatInvalid(path, "a rate past 2^31");
 
+    // What the engine keeps, or why not.
+    const char* refused = nullptr;
+    if (f.channels > 2) refused = "more than two channels";
+    else if (f.code == FORMAT_PCM && f.bits % 8 != 0) refused = "PCM samples of a size that is not whole bytes";
+    else if (f.code == FORMAT_PCM && f.bits > 32) refused = "PCM samples wider than 32 bits";
+    else if (f.code == FORMAT_FLOAT && f.bits != 32 && f.bits != 64) refused = "floating-point samples other than 32 or 64 bits";
+    else if ((f.code == FORMAT_ALAW || f.code == FORMAT_MULAW) && f.bits != 8) refused = "A-law or mu-law samples other than 8 bits";
+    if (refused) {
+        Log(path, "%s (%u channels, %u bits) - not loaded.", refused, f.channels, f.bits);
+        return false;
+    }
+
     if (Adpcm(f)) {
         // cbSize and the frames of a block; for MS ADPCM the coefficient pairs after them.
         const char* bad = nullptr;
-        if (f.channels > 2) bad = "more than two channels";
-        else if (f.bits != 4) bad = "ADPCM of other than 4 bits a sample";
+        if (f.bits != 4) bad = "ADPCM of other than 4 bits a sample";
         else if (formatSize < 20) bad = "an ADPCM \"fmt \" chunk without its frames a block";
         else if (f.align <= AdpcmHeader(f)) bad = "ADPCM blocks too short for their header";
         if (!bad && f.code == FORMAT_MS_ADPCM) {
@@ -450,26 +467,12 @@ bool SoundX::LoadWav(const char* path)
             Log(path, "%s (format %u, %u channels, %u bits) - not loaded.", bad, f.code, f.channels, f.bits);
             return false;
         }
-        f.samplesPerBlock = 1 << 30;
-        const int32_t whole = AdpcmBlockFrames(f, f.align);
+        const int32_t whole = AdpcmFramesIn(f, f.align);
         const int32_t told = u16(formatAt + 18);
         f.samplesPerBlock = told > 0 && told <= whole ? told : whole;
         f.frameBytes = f.align;
         f.keptBits = 16;
-    }
-
-    // What the engine keeps, or why not.
-    const char* refused = nullptr;
-    if (f.channels > 2) refused = "more than two channels";
-    else if (f.code == FORMAT_PCM && f.bits % 8 != 0) refused = "PCM samples of a size that is not whole bytes";
-    else if (f.code == FORMAT_PCM && f.bits > 32) refused = "PCM samples wider than 32 bits";
-    else if (f.code == FORMAT_FLOAT && f.bits != 32 && f.bits != 64) refused = "floating-point samples other than 32 or 64 bits";
-    else if ((f.code == FORMAT_ALAW || f.code == FORMAT_MULAW) && f.bits != 8) refused = "A-law or mu-law samples other than 8 bits";
-    if (refused && !Adpcm(f)) {
-        Log(path, "%s (%u channels, %u bits) - not loaded.", refused, f.channels, f.bits);
-        return false;
-    }
-    if (!Adpcm(f)) {
+    } else {
         f.sampleBytes = f.bits / 8;
         const int32_t packed = f.sampleBytes * f.channels;
         // Frames are as long as the block alignment says, unless it is too short for the

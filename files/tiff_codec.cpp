@@ -168,6 +168,16 @@ bool TiffCodec::Read32(uint32_t* value)
     return true;
 }
 
+// An offset: 32 bits in a classic file, 64 in a BigTIFF one.
+bool TiffCodec::ReadOffset(uint64_t* value)
+{
+    if (big) return Read64(value);
+    uint32_t classic = 0;
+    if (!Read32(&classic)) return false;
+    *value = classic;
+    return true;
+}
+
 bool TiffCodec::Read64(uint64_t* value)
 {
     uint8_t raw[8];
@@ -297,18 +307,14 @@ void TiffCodec::Load(const char* name, Image* target)
     if (file.Read16(&mark) != FILE_OK || mark != 0x4949) byteOrder.SetOrder(1);
     uint16_t magic = 0;
     if (!Read16(&magic) || (magic != 42 && magic != 43)) Corrupted("no TIFF header");
-    uint64_t directory = 0;
     if (magic == 43) {
-        // BigTIFF: the size of an offset (8), a reserved 0, then a 64-bit offset.
+        // BigTIFF: the size of an offset (8) and a reserved 0 before the directory's offset.
         big = true;
         uint16_t offsetSize = 0, reserved = 1;
         if (!Read16(&offsetSize) || !Read16(&reserved) || offsetSize != 8 || reserved != 0) Corrupted("a BigTIFF header of another offset size");
-        if (!Read64(&directory) || !Fits(directory, 8)) Corrupted("the directory lies outside the file");
-    } else {
-        uint32_t at = 0;
-        if (!Read32(&at) || !Fits(at, 2)) Corrupted("the directory lies outside the file");
-        directory = at;
     }
+    uint64_t directory = 0;
+    if (!ReadOffset(&directory) || !Fits(directory, big ? 8 : 2)) Corrupted("the directory lies outside the file");
     file.Seek(static_cast<int32_t>(directory));
 
     ReadDirectory();
@@ -347,10 +353,7 @@ void TiffCodec::ReadDirectory()
     }
 
     uint64_t next = 0;
-    uint32_t classicNext = 0;
-    const bool readNext = big ? Read64(&next) : Read32(&classicNext);
-    if (!big) next = classicNext;
-    if (readNext && next != 0) {
+    if (ReadOffset(&next) && next != 0) {
         Log("(Warning only) File contains multiple tiff images - reading only first.");
         printf("Load:Tiff: (Warning only) File contains multiple tiff images - reading only first.\n");
     }

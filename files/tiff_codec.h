@@ -202,6 +202,7 @@ private:
     bool Read16(uint16_t* value);
     bool Read32(uint32_t* value);
     bool Read64(uint64_t* value);
+    bool ReadOffset(uint64_t* value);
     uint64_t Value64(const uint8_t* bytes) const;
     uint64_t WhereValuesAre(const Values& values) const;
     void Unpremultiply();

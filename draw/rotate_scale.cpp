@@ -31,7 +31,6 @@ namespace {
 const double DEGREES_TO_RADIANS = 0.01745328888888889; // 3.141592 / 180
 const float CORNER_DIRECTION = 135.0f;                  // top-left corner of a square, from its centre
 const float TWO = 2.0f;
-const float ZERO = 0.0f;
 
 struct Plane {
     int32_t width;
@@ -45,7 +44,33 @@ struct Target {
     Value blank;
 };
 
+// Where the destination's first row starts in the source, and the steps: along a row (dx, dy)
+// and across a whole row (spanX, spanY). The next row starts at (rowX - dy, rowY + dx).
+struct Mapping {
+    float rowX, rowY, dx, dy, spanX, spanY;
+};
+
+Mapping MappingFor(Plane s, Plane d, float angle, float scale)
+{
+    const float diag = static_cast<float>(std::sqrt(static_cast<double>(d.width) * d.width +
+                                                    static_cast<double>(d.height) * d.height));
+    const float halfDiag = diag / TWO;
+    const float halfWidth = static_cast<float>(s.width) / TWO;
+    const float halfHeight = static_cast<float>(s.height) / TWO;
+    const float corner = CORNER_DIRECTION - angle;
+    Mapping m;
+    m.rowX = halfWidth + halfDiag * std::cos(corner * DEGREES_TO_RADIANS) / scale;
+    m.rowY = halfHeight - halfDiag * std::sin(corner * DEGREES_TO_RADIANS) / scale;
+    m.dx = std::cos(angle * DEGREES_TO_RADIANS) / scale;
+    m.dy = std::sin(angle * DEGREES_TO_RADIANS) / scale;
+    m.spanX = d.width * m.dx;
+    m.spanY = d.width * m.dy;
+    return m;
+}
+
 #if !ZELVO_ROTATE_LANES
+const float ZERO = 0.0f;
+
 // Truncates a running source position to an index. The scans test positions they reached by
 // stepping back from the row's end, while the copy reaches the same pixels stepping forward from
 // its start; the two sums round differently, and over a long row the forward one can end a hair
@@ -65,19 +90,9 @@ void MapPlane(const Value* source, Plane s, Value* destination, Plane d, float a
 {
     if (d.width <= 0 || d.height <= 0) return;
 
-    const float diag = static_cast<float>(std::sqrt(static_cast<double>(d.width) * d.width +
-                                                    static_cast<double>(d.height) * d.height));
-    const float halfDiag = diag / TWO;
-    const float halfWidth = static_cast<float>(s.width) / TWO;
-    const float halfHeight = static_cast<float>(s.height) / TWO;
-    const float corner = CORNER_DIRECTION - angle;
-
-    float rowX = halfWidth + halfDiag * std::cos(corner * DEGREES_TO_RADIANS) / scale;
-    float rowY = halfHeight - halfDiag * std::sin(corner * DEGREES_TO_RADIANS) / scale;
-    const float dx = std::cos(angle * DEGREES_TO_RADIANS) / scale;
-    const float dy = std::sin(angle * DEGREES_TO_RADIANS) / scale;
-    const float spanX = d.width * dx;
-    const float spanY = d.width * dy;
+    const Mapping m = MappingFor(s, d, angle, scale);
+    float rowX = m.rowX, rowY = m.rowY;
+    const float dx = m.dx, dy = m.dy, spanX = m.spanX, spanY = m.spanY;
 
     const float limitX = static_cast<float>(s.width);
     const float limitY = static_cast<float>(s.height);
@@ -265,33 +280,9 @@ template <bool ALPHA>
 void MapPlanes(Plane s, Plane d, float angle, float scale, const Target<uint16_t>& colour, const Target<uint8_t>& alpha)
 {
     if (d.width <= 0 || d.height <= 0) return;
-
-    const float diag = static_cast<float>(std::sqrt(static_cast<double>(d.width) * d.width +
-                                                    static_cast<double>(d.height) * d.height));
-    const float halfDiag = diag / TWO;
-    const float halfWidth = static_cast<float>(s.width) / TWO;
-    const float halfHeight = static_cast<float>(s.height) / TWO;
-    const float corner = CORNER_DIRECTION - angle;
-
-    float rowX = halfWidth + halfDiag * std::cos(corner * DEGREES_TO_RADIANS) / scale;
-    float rowY = halfHeight - halfDiag * std::sin(corner * DEGREES_TO_RADIANS) / scale;
-    const float dx = std::cos(angle * DEGREES_TO_RADIANS) / scale;
-    const float dy = std::sin(angle * DEGREES_TO_RADIANS) / scale;
-    const float spanX = d.width * dx;
-    const float spanY = d.width * dy;
-
-    const float limitX = static_cast<float>(s.width);
-    const float limitY = static_cast<float>(s.height);
-    const float lastX = static_cast<float>(s.width - 1);
-    const float lastY = static_cast<float>(s.height - 1);
-    auto outside = [&](float x, float y) { return !(x >= ZERO && x < limitX && y >= ZERO && y < limitY); };
-
 #if ZELVO_ROTATE_LANES
-    (void)outside;
-    (void)limitX;
-    (void)limitY;
-    (void)lastX;
-    (void)lastY;
+    const Mapping m = MappingFor(s, d, angle, scale);
+    float rowX = m.rowX, rowY = m.rowY;
     for (int32_t row0 = 0; row0 < d.height; row0 += 4) {
         const int32_t rows = std::min<int32_t>(4, d.height - row0);
         float startX[4], startY[4];
@@ -299,20 +290,13 @@ void MapPlanes(Plane s, Plane d, float angle, float scale, const Target<uint16_t
             startX[k] = rowX;
             startY[k] = rowY;
             if (k < rows) {
-                rowX -= dy;
-                rowY += dx;
+                rowX -= m.dy;
+                rowY += m.dx;
             }
         }
-        FourRows<ALPHA>(startX, startY, rows, row0, s, d, dx, dy, spanX, spanY, colour, alpha);
+        FourRows<ALPHA>(startX, startY, rows, row0, s, d, m.dx, m.dy, m.spanX, m.spanY, colour, alpha);
     }
 #else
-    (void)outside;
-    (void)spanX;
-    (void)spanY;
-    (void)lastX;
-    (void)lastY;
-    (void)rowX;
-    (void)rowY;
     if (colour.destination) MapPlane<uint16_t>(colour.source, s, colour.destination, d, angle, scale, colour.blank);
     if (ALPHA) MapPlane<uint8_t>(alpha.source, s, alpha.destination, d, angle, scale, alpha.blank);
 #endif

@@ -31,6 +31,12 @@ struct Picture {
     int height = 0;
     int pitchBytes = 0;
     bool rgb555 = false;
+    // Where the screen's memory holds this frame after the call, unchanged until the window's
+    // next presentation, move or end (rows keptPitch bytes apart), for a device that keeps no
+    // copy of its own (LastFrame false) and takes the pixels later; null where the frame is not
+    // kept there (a window partly off the screen).
+    const uint8_t* kept = nullptr;
+    int keptPitch = 0;
 };
 
 class Device {

@@ -93,6 +93,8 @@ void Present(Desktop& desktop, Window* window)
     if (Intersect(client, whole, &shown) && shown.left == client.left && shown.top == client.top &&
         shown.right == client.right && shown.bottom == client.bottom) {
         picture.pixels = screen.Row(client.top) + client.left * 2;
+        picture.kept = picture.pixels;
+        picture.keptPitch = picture.pitchBytes;
         CurrentDevice().PresentWindow(window->handle, picture, desktop.exclusiveWindow == window->handle);
         return;
     }
@@ -162,7 +164,14 @@ void PresentFrame(int x, int y, const Picture& frame)
         if (FrameInDevice() != handle) Screen();
         FrameInDevice() = nullptr;
         PresentsAgain(desktop, handle);
-        CurrentDevice().PresentWindow(handle, frame, false);
+        // Unless the device keeps the frame, the screen does, where the window is.
+        Picture shown = frame;
+        const ScreenMemory* screen = desktop.screen.get();
+        if (screen && x >= 0 && y >= 0 && x + frame.width <= screen->width && y + frame.height <= screen->height) {
+            shown.kept = screen->Row(y) + x * 2;
+            shown.keptPitch = screen->pitchBytes;
+        }
+        CurrentDevice().PresentWindow(handle, shown, false);
         Picture kept;
         if (KeptByDevice(handle, client, frame.rgb555, &kept)) FrameInDevice() = handle;
         else CopyToScreen(*desktop.screen, x, y, frame); // the device converted it: the screen keeps it

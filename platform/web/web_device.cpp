@@ -202,25 +202,9 @@ public:
         }
         if (drawsSixteenBits_ < 0) drawsSixteenBits_ = zelvo_web_draws_16_bits();
         if (drawsSixteenBits_) {
-            // Where the desktop keeps this frame until the next one: the screen's memory, where
-            // the frame already is or where the desktop copies it after this call (a frame
-            // shown from the back buffer, which the game draws the next frame into at once).
-            const uint8_t* kept = nullptr;
-            int keptPitch = 0;
-            if (const ScreenMemory* screen = TheDesktop().screen.get()) {
-                const uint8_t* begin = screen->bytes.data();
-                const Window* window = TheDesktop().Find(handle);
-                const RECT client = window ? window->Client() : RECT{};
-                if (picture.pixels >= begin && picture.pixels < begin + screen->bytes.size()) {
-                    kept = picture.pixels;
-                    keptPitch = picture.pitchBytes;
-                } else if (window && client.left >= 0 && client.top >= 0 && client.right <= screen->width &&
-                           client.bottom <= screen->height && client.right - client.left == picture.width &&
-                           client.bottom - client.top == picture.height) {
-                    kept = screen->Row(client.top) + client.left * 2;
-                    keptPitch = screen->pitchBytes;
-                }
-            }
+            // Where the desktop keeps the frame, the page may take it at its next animation frame.
+            const uint8_t* kept = picture.kept;
+            const int keptPitch = picture.keptPitch;
             const bool later = kept && keptPitch % 2 == 0 && (reinterpret_cast<uintptr_t>(kept) & 1) == 0;
             if (later || ((reinterpret_cast<uintptr_t>(picture.pixels) & 1) == 0 && picture.pitchBytes % 2 == 0)) {
                 zelvo_web_put_frame(later ? kept : picture.pixels, picture.width, picture.height,

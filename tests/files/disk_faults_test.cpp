@@ -3,6 +3,7 @@
 // lost, every failure comes back as a result with a debug.txt line, and the game goes on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <functional>

@@ -27,7 +27,9 @@
 #include "files/byte_order.h"
 #include "files/packbits.h"
 #include "files/tiff_codec.h"
+#include "files/png_codec.h"
 #include "input/text_console.h"
 #include "sound/soundx.h"
+#include "sound/music.h"
 
 #endif

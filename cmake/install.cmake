@@ -15,6 +15,10 @@ set(ZELVO_INSTALL_TARGETS zelvo zelvo_core)
 if(TARGET zelvo_platform)
   list(APPEND ZELVO_INSTALL_TARGETS zelvo_platform)
 endif()
+# The pinned codecs go with the engine's static libraries, which leave them to the game's link.
+if(ZELVO_PINNED_CODECS)
+  list(APPEND ZELVO_INSTALL_TARGETS zelvo_png zelvo_ogg zelvo_vorbis)
+endif()
 install(TARGETS ${ZELVO_INSTALL_TARGETS} EXPORT ZelvoTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -73,6 +73,7 @@ void RerEV::NotePresented(const char* call, HRESULT result)
 int32_t RerEV::ViewUpdate()
 {
     PaceFrame(); // SetFrameRate's wait, and the time-stamp FrameSeconds reads
+    MusicUpdate(); // fed whether or not this frame can be shown
     if (active != 1) return 1;
     if (GetForegroundWindow() != window) return 1;
     if (!primarySurface || !backSurface) return 1;

@@ -37,6 +37,7 @@
 
 class Image;
 class SoundX;
+class Music;
 
 // The application's hooks, supplied by the game and called by WinMain.
 void initialize();
@@ -330,6 +331,18 @@ public:
     void SoundLoop(SoundX* sound);
     void SoundLoop(SoundX* sound, float volume, float pan);
     bool SoundPlaying(SoundX* sound);
+
+    // Music, streamed from its file (sound/music.h). MusicPlay starts it from its beginning,
+    // once (loop 0) or over and over (loop 1); false where it cannot play (not open, no sound
+    // device, a buffer that could not be made; debug.txt says why). MusicVolume takes
+    // SoundPlay's volume and pan. MusicPlaying: whether it is playing now (music played once
+    // stops by itself after its last frame). MusicUpdate refills every playing music's buffer;
+    // ViewUpdate calls it, a game that shows no frames for a while may call it itself.
+    bool MusicPlay(Music* music, int32_t loop);
+    void MusicStop(Music* music);
+    void MusicVolume(Music* music, float volume, float pan);
+    bool MusicPlaying(Music* music);
+    void MusicUpdate();
 };
 
 extern RerEV Zelvo;

@@ -24,6 +24,7 @@
 
 #include <engine/rerev.h>
 
+#include "music.h"
 #include "soundx.h"
 
 namespace {
@@ -50,6 +51,7 @@ int32_t TruncateToInt32(double value)
 
 void ReleaseSoundList()
 {
+    ReleaseMusicBuffers();
     for (int32_t i = 0; i < Zelvo.soundCount; ++i) {
         if (Zelvo.soundBuffers[i]) Zelvo.soundBuffers[i]->Release();
     }

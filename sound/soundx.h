@@ -38,6 +38,14 @@
 //   of 12 or 20 bits (sizes that
 //   are not whole bytes)
 //
+// LoadOgg decodes the first Vorbis stream of an Ogg file whole into the sound, as 16-bit PCM,
+// mono or stereo, with LoadWav's rates (100..200000 Hz) and results: a missing file shows
+// ".OGG File Not Found: ..." in a "Zelvo Error" box and ends the program (-1); anything it
+// cannot read returns false with a debug.txt line ("LoadOgg: NAME: ...") and leaves the sound
+// as it was: Opus, FLAC or any other codec in an Ogg file, more than two channels, a stream
+// that is damaged or cut short. A chained file's later streams are not appended. Vorbis decodes
+// in floating point, so builds for other processors may differ from this one by a step or two.
+//
 // The sound owns its sample block and frees it when destroyed. All sounds played by one game
 // share one format: the first sound played fixes it (engine/rerev.h, SoundPlay).
 #ifndef ZELVO_SOUND_SOUNDX_H
@@ -65,6 +73,8 @@ public:
     // True when read; false, the sound unchanged, for a format the engine does not decode
     // (see above). A missing file or a malformed header ends the program.
     bool LoadWav(const char* path);
+    // True when decoded; false, the sound unchanged, for what it cannot read (see above).
+    bool LoadOgg(const char* path);
 
     // Cuts the sound to its first `seconds`; never lengthens it.
     void Shorten(float seconds);

@@ -92,6 +92,11 @@ bool OggStream::Open(const char* path, bool* missing)
         reason = "more than two channels";
         return false;
     }
+    // A chained file is left at its last stream by the open; reading starts at the first.
+    if (ov_streams(&state_->vorbis) > 1 && ov_pcm_seek(&state_->vorbis, 0) != 0) {
+        reason = "the first stream cannot be found again";
+        return false;
+    }
     return true;
 }
 

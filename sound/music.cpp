@@ -264,11 +264,12 @@ struct Music::Stream {
 
 namespace {
 
-// Every music that has a buffer, for MusicUpdate and the release at exit.
+// Every music that has a buffer, for MusicUpdate and the release at exit. Never destroyed: a
+// game's Music may be a global whose destructor runs after every local static is gone.
 std::vector<Music::Stream*>& Streams()
 {
-    static std::vector<Music::Stream*> streams;
-    return streams;
+    static std::vector<Music::Stream*>* streams = new std::vector<Music::Stream*>;
+    return *streams;
 }
 
 } // namespace

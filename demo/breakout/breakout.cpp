@@ -5,8 +5,8 @@
 //   Enter                 start a game
 //   P (or Esc in play)    pause; Esc while paused gives up the game, Esc on the title quits
 //
-// Run it from its folder: it loads breakout.tif (the sprite sheet) and the WAV sounds by those
-// names, and keeps the high score in breakout.hi (a big-endian number after the mark "ZBHI").
+// Run it from its folder: it loads breakout.png (the sprite sheet), streams music.ogg and loads
+// the WAV effects by those names, and keeps the high score in breakout.hi (a big-endian number after the mark "ZBHI").
 // The pictures and sounds are made by make_breakout_assets.
 //
 // The game moves in fixed steps of 1/120 s, as many as the frames' time (FrameSeconds) adds
@@ -48,7 +48,8 @@ struct Spark {
 
 // Pictures, all cut from one sheet.
 Image sheet, brickImages[ROWS], paddleLeft, paddleRight, ballImage, shadowImage, glowImage, sparkImage, lifeImage, tile;
-SoundX music, bounceSound, brickSound, loseSound, overSound;
+SoundX bounceSound, brickSound, loseSound, overSound;
+Music music; // streamed from music.ogg
 
 State state = STATE_TITLE;
 bool bricks[ROWS][COLUMNS];
@@ -123,13 +124,14 @@ float PanOf(double x)
 void StartMusic()
 {
     if (musicOn) return;
-    Zelvo.SoundLoop(&music, 0.9f, 0.0f);
+    Zelvo.MusicVolume(&music, 0.9f, 0.0f);
+    Zelvo.MusicPlay(&music, 1);
     musicOn = true;
 }
 
 void StopMusic()
 {
-    Zelvo.SoundStop(&music);
+    Zelvo.MusicStop(&music);
     musicOn = false;
 }
 
@@ -394,7 +396,7 @@ void initialize()
     Zelvo.SetTitle("Zelvo Breakout");
     Zelvo.SetFrameRate(60);
 
-    TiffCodec().Load("breakout.tif", &sheet);
+    PngCodec().Load("breakout.png", &sheet);
     for (int i = 0; i < ROWS; ++i) CutSprite(&brickImages[i], (i % 4) * 32, (i / 4) * 12, BRICK_WIDTH, BRICK_HEIGHT, DRAW_MASKED);
     CutSprite(&paddleLeft, 64, 12, 32, 12, DRAW_MASKED);
     CutSprite(&paddleRight, 64, 12, 32, 12, DRAW_MASKED, true);
@@ -405,7 +407,7 @@ void initialize()
     CutSprite(&shadowImage, 64, 24, 16, 16, DRAW_ALPHA);
     CutSprite(&sparkImage, 80, 24, 8, 8, DRAW_ADDITIVE);
 
-    music.LoadWav("music.wav");
+    music.Open("music.ogg"); // without it the game goes on silent
     bounceSound.LoadWav("bounce.wav");
     brickSound.LoadWav("brick.wav");
     loseSound.LoadWav("lose.wav");

@@ -2,20 +2,25 @@
 //
 //   make_breakout_assets demo/breakout
 //
-//   breakout.tif  the sprite sheet, 128 x 56 RGBA: bricks of six colours, the paddle's left
+//   breakout.png  the sprite sheet, 128 x 56 RGBA: bricks of six colours, the paddle's left
 //                 half, the ball, its shadow and glow, a spark, a life, the background tile
-//                 (PackBits in separate planes, a little-endian TIFF)
-//   music.wav     a four-second loop; bounce.wav, brick.wav, lose.wav, over.wav the effects
-//                 (11025 Hz, 8-bit, mono: one format for all, as the engine wants)
+//   music.ogg     a four-second loop (Ogg Vorbis, 11025 Hz mono), streamed by the game
+//   bounce.wav, brick.wav, lose.wav, over.wav
+//                 the effects (11025 Hz, 8-bit, mono: one format for all, as the engine wants)
 //
 // Everything is computed from fixed numbers (no random source, no clock), so the output is the
 // same on every run; the committed files were made by this program and a test makes them again
 // and compares them byte for byte.
+#include <algorithm>
 #include <cmath>
+#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <png.h>
+#include <vorbis/vorbisenc.h>
 
 namespace {
 
@@ -166,91 +171,6 @@ void Put32(std::vector<uint8_t>& out, uint32_t v)
     Put16(out, v >> 16);
 }
 
-void Entry(std::vector<uint8_t>& out, uint16_t tag, uint16_t type, uint32_t count, uint32_t value)
-{
-    Put16(out, tag);
-    Put16(out, type);
-    Put32(out, count);
-    if (type == 3 && count == 1) {
-        Put16(out, value);
-        Put16(out, 0);
-    } else {
-        Put32(out, value);
-    }
-}
-
-// PackBits, one row at a time: runs of 3 or more equal bytes as a repeat, the rest literally.
-void PackRow(std::vector<uint8_t>& out, const uint8_t* row, int length)
-{
-    int i = 0;
-    while (i < length) {
-        int run = 1;
-        while (i + run < length && run < 128 && row[i + run] == row[i]) ++run;
-        if (run >= 3) {
-            out.push_back(static_cast<uint8_t>(257 - run));
-            out.push_back(row[i]);
-            i += run;
-            continue;
-        }
-        int literal = 0;
-        while (i + literal < length && literal < 128) {
-            const int at = i + literal;
-            if (at + 2 < length && row[at] == row[at + 1] && row[at] == row[at + 2]) break;
-            ++literal;
-        }
-        out.push_back(static_cast<uint8_t>(literal - 1));
-        out.insert(out.end(), row + i, row + i + literal);
-        i += literal;
-    }
-}
-
-std::vector<uint8_t> SheetTiff()
-{
-    // One strip for each plane (red, green, blue, alpha), each row packed on its own.
-    std::vector<uint8_t> planes[4];
-    for (int c = 0; c < 4; ++c) {
-        for (int y = 0; y < SHEET_HEIGHT; ++y) {
-            uint8_t row[SHEET_WIDTH];
-            for (int x = 0; x < SHEET_WIDTH; ++x) {
-                const Pixel& p = sheet[y * SHEET_WIDTH + x];
-                row[x] = c == 0 ? p.r : c == 1 ? p.g : c == 2 ? p.b : p.a;
-            }
-            PackRow(planes[c], row, SHEET_WIDTH);
-        }
-    }
-    const uint16_t entryCount = 11;
-    const uint32_t ifdOffset = 8;
-    const uint32_t bitsOffset = ifdOffset + 2 + entryCount * 12 + 4;
-    const uint32_t offsetsOffset = bitsOffset + 8;
-    const uint32_t countsOffset = offsetsOffset + 16;
-    uint32_t dataOffset = countsOffset + 16;
-
-    std::vector<uint8_t> out = {'I', 'I'};
-    Put16(out, 42);
-    Put32(out, ifdOffset);
-    Put16(out, entryCount);
-    Entry(out, 256, 3, 1, SHEET_WIDTH);     // ImageWidth
-    Entry(out, 257, 3, 1, SHEET_HEIGHT);    // ImageLength
-    Entry(out, 258, 3, 4, bitsOffset);      // BitsPerSample 8, 8, 8, 8
-    Entry(out, 259, 3, 1, 32773);           // PackBits
-    Entry(out, 262, 3, 1, 2);               // RGB
-    Entry(out, 273, 4, 4, offsetsOffset);   // StripOffsets, one a plane
-    Entry(out, 277, 3, 1, 4);               // SamplesPerPixel
-    Entry(out, 278, 3, 1, SHEET_HEIGHT);    // RowsPerStrip: one strip a plane
-    Entry(out, 279, 4, 4, countsOffset);    // StripByteCounts
-    Entry(out, 284, 3, 1, 2);               // planes apart
-    Entry(out, 338, 3, 1, 2);               // ExtraSamples: unassociated alpha
-    Put32(out, 0);                          // no next image
-    for (int i = 0; i < 4; ++i) Put16(out, 8);
-    for (int c = 0; c < 4; ++c) {
-        Put32(out, dataOffset);
-        dataOffset += static_cast<uint32_t>(planes[c].size());
-    }
-    for (int c = 0; c < 4; ++c) Put32(out, static_cast<uint32_t>(planes[c].size()));
-    for (int c = 0; c < 4; ++c) out.insert(out.end(), planes[c].begin(), planes[c].end());
-    return out;
-}
-
 // Sounds are made at double precision, -1..1, and stored as 8-bit unsigned samples.
 std::vector<uint8_t> Wav(const std::vector<double>& samples)
 {
@@ -354,6 +274,85 @@ bool Write(const std::string& path, const std::vector<uint8_t>& bytes)
     return true;
 }
 
+// The sheet as an 8-bit RGBA PNG (libpng, its default compression: the same bytes every run).
+bool WriteSheetPng(const std::string& path)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, SHEET_WIDTH, SHEET_HEIGHT, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < SHEET_HEIGHT; ++y) png_write_row(png, reinterpret_cast<png_bytep>(&sheet[y * SHEET_WIDTH]));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return fclose(file) == 0;
+}
+
+// The tune as Ogg Vorbis (libvorbisenc at quality 0.4, a fixed stream serial number, no
+// comments: the same bytes every run with the same libvorbis).
+bool WriteOgg(const std::string& path, const std::vector<double>& samples)
+{
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, 1, RATE, 0.4f) != 0) return false;
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_block block;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 0x5A454C56); // "ZELV"
+    std::vector<uint8_t> out;
+    const auto take = [&](const ogg_page& page) {
+        out.insert(out.end(), page.header, page.header + page.header_len);
+        out.insert(out.end(), page.body, page.body + page.body_len);
+    };
+    ogg_packet header, commentPacket, codebooks;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebooks);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &commentPacket);
+    ogg_stream_packetin(&stream, &codebooks);
+    ogg_page page;
+    while (ogg_stream_flush(&stream, &page) != 0) take(page);
+
+    const auto drain = [&]() {
+        ogg_packet packet;
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page) != 0) take(page);
+            }
+        }
+    };
+    for (size_t at = 0; at < samples.size(); at += 1024) {
+        const size_t n = std::min<size_t>(1024, samples.size() - at);
+        float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
+        for (size_t i = 0; i < n; ++i) buffer[0][i] = static_cast<float>(samples[at + i]);
+        vorbis_analysis_wrote(&dsp, static_cast<int>(n));
+        drain();
+    }
+    vorbis_analysis_wrote(&dsp, 0);
+    drain();
+    while (ogg_stream_flush(&stream, &page) != 0) take(page);
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return Write(path, out);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -365,7 +364,7 @@ int main(int argc, char** argv)
     const std::string folder = std::string(argv[1]) + "/";
     DrawSheet();
     const std::vector<int> falling = {7, 3, 0, -5, -9, -12};
-    const bool ok = Write(folder + "breakout.tif", SheetTiff()) && Write(folder + "music.wav", Wav(Music())) &&
+    const bool ok = WriteSheetPng(folder + "breakout.png") && WriteOgg(folder + "music.ogg", Music()) &&
                     Write(folder + "bounce.wav", Wav(Blip(660.0, 620.0, 0.06, 4.0, 0.6))) &&
                     Write(folder + "brick.wav", Wav(Blip(1050.0, 1400.0, 0.09, 3.0, 0.55))) &&
                     Write(folder + "lose.wav", Wav(Blip(440.0, 110.0, 0.5, 1.5, 0.7))) &&

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const ASSETS[] = {"breakout.tif", "music.wav", "bounce.wav", "brick.wav", "lose.wav", "over.wav"};
+const char* const ASSETS[] = {"breakout.png", "music.ogg", "bounce.wav", "brick.wav", "lose.wav", "over.wav"};
 const char* const LSAN = "LSAN_OPTIONS=suppressions=" ZELVO_SOURCE_DIR "/tests/support/lsan_system_libraries.supp";
 // What the recorded game (tests/breakout/play.rec) comes to.
 const char* const REPLAY_END = "frames 2429 state over score 1390 high 1390 lives 0\n";

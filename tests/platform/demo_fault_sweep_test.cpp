@@ -52,7 +52,7 @@ const std::vector<Game>& Games()
     static const std::vector<Game> games = {
         {"circles", {BinPath("circle.tif")}, "30"},
         {"breakout",
-         {ZELVO_SOURCE_DIR "/demo/breakout/breakout.tif", ZELVO_SOURCE_DIR "/demo/breakout/music.wav",
+         {ZELVO_SOURCE_DIR "/demo/breakout/breakout.png", ZELVO_SOURCE_DIR "/demo/breakout/music.ogg",
           ZELVO_SOURCE_DIR "/demo/breakout/bounce.wav", ZELVO_SOURCE_DIR "/demo/breakout/brick.wav",
           ZELVO_SOURCE_DIR "/demo/breakout/lose.wav", ZELVO_SOURCE_DIR "/demo/breakout/over.wav"},
          "60"},

@@ -23,7 +23,7 @@ after(async () => {
 
 test('Breakout\'s recorded game ends with the Linux replay\'s state and last picture', async () => {
   const assets = fs.readdirSync(path.join(sourceDir, 'demo', 'breakout'))
-    .filter(name => /\.(tif|wav)$/.test(name)).map(name => path.join(sourceDir, 'demo', 'breakout', name));
+    .filter(name => /\.(png|ogg|wav)$/.test(name)).map(name => path.join(sourceDir, 'demo', 'breakout', name));
   const recording = path.join(sourceDir, 'tests', 'breakout', 'play.rec');
   const linux = runLinux('breakout_replay', {BREAKOUT_REPLAY: 'play.rec', ZELVO_SCREENSHOT: 'last.png'},
                          [...assets, recording]);

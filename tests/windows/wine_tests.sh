@@ -477,7 +477,7 @@ test_breakout()
     local work; work="$(fresh_folder breakout)"
     local d16; d16="$(session_display 16)"
     local asset
-    for asset in breakout.tif music.wav bounce.wav brick.wav lose.wav over.wav; do
+    for asset in breakout.png music.ogg bounce.wav brick.wav lose.wav over.wav; do
         cp "$bin/$asset" "$work/linux/" && cp "$bin/$asset" "$work/windows/"
     done
 

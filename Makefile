@@ -97,6 +97,7 @@ fuzz: deps-fuzz
 	  name=$$(basename $$target); \
 	  mkdir -p build/fuzz/corpus/$$name; \
 	  echo "fuzz: $$name for $(FUZZ_SECONDS) s"; \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan_system_libraries.supp \
 	  $$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=build/fuzz/ \
 	    $$([ -f fuzz/$$name.dict ] && echo -dict=fuzz/$$name.dict) \
 	    build/fuzz/corpus/$$name fuzz/corpus/$$name || exit 1; \

@@ -47,6 +47,7 @@ void ShowNotFound(const char* text, const char* name)
 // nothing with a destructor of its own between the setjmp and the calls that may jump.
 struct Session {
     File* file = nullptr;
+    int64_t size = 0;
     char reason[200] = {};
     bool writeFailed = false;
 };
@@ -114,6 +115,14 @@ bool Decode(Session& session, PngCodec& codec, std::vector<uint8_t>& pixels, std
     // The header's size is refused here, before any row is allocated.
     if (int64_t{width} * height > MAX_TIFF_PIXELS) {
         snprintf(session.reason, sizeof session.reason, "%u x %u pixels is more than the engine takes", width, height);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    // Deflate shrinks data at most 1032 times: a file too small to hold its rows is refused
+    // before they are allocated, however small its declared size.
+    const uint64_t rowBytes = (uint64_t{width} * png_get_channels(png, info) * static_cast<uint64_t>(depth) + 7) / 8;
+    if (uint64_t(session.size) * 1032 + 4096 < uint64_t{height} * (rowBytes + 1)) {
+        snprintf(session.reason, sizeof session.reason, "the file is too short to hold %u x %u pixels", width, height);
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -227,6 +236,7 @@ bool PngCodec::LoadFound(const char* name, Image* target)
 
     Session session;
     session.file = &file;
+    session.size = file.Size();
     std::vector<uint8_t> pixels;
     std::vector<png_bytep> rows;
     if (!Decode(session, *this, pixels, rows)) {

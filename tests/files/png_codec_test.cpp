@@ -91,6 +91,7 @@ TEST(PngLoad, DamagedFilesAreRefusedAndTheImageIsKept)
         {"bad_crc.png", "CRC error - not loaded."},
         {"bad_zlib.png", "- not loaded."},
         {"bad_bomb.png", "100000 x 100000 pixels is more than the engine takes - not loaded."},
+        {"bad_short.png", "the file is too short to hold 8000 x 8000 pixels - not loaded."},
         {"bad_notpng.png", "not a PNG file - not loaded."},
     };
     for (const Case& c : cases) {

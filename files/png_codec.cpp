@@ -102,6 +102,11 @@ bool Decode(Session& session, PngCodec& codec, std::vector<uint8_t>& pixels, std
         return false;
     }
     png_set_read_fn(png, &session, ReadFromFile);
+    // Only the image is read: text, colour profiles, gamma and the rest are skipped unread
+    // (IHDR, PLTE, tRNS, IDAT and IEND are always handled), so that no chunk can ask for a
+    // buffer of its declared length, and no gamma or profile is applied.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_chunk_malloc_max(png, 8 << 20);
     png_read_info(png, info);
 
     png_uint_32 width = 0, height = 0;

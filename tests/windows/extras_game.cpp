@@ -1,6 +1,7 @@
 // A game for the Windows tests that uses every operation added beside the original ones:
 // SetTitle, SetFrameRate, FrameSeconds, Milliseconds, TextWidth, TextHeight, SetTextSize,
-// Image::Cut and Image::Flip, SoundLoop, SoundPlaying, KeyHit, MouseHit and MouseWheel.
+// Image::Cut and Image::Flip, SoundLoop, SoundPlaying, PngCodec, LoadOgg and Music, KeyHit,
+// MouseHit and MouseWheel.
 //
 // It opens a 320 x 240 window titled "Zelvo extras", paced at 30 frames a second, and checks
 // what it can check by itself, one line each in extras.txt, "check NAME ok" or
@@ -18,6 +19,10 @@
 //              test clock, exactly.
 //   loop       a 50 ms sound looped is still playing after half a second, and stops with
 //              SoundStop; a 50 ms sound played once has stopped by then
+//   png        a picture with alpha saved as PNG and loaded back as it was
+//   music      tune.ogg decoded whole to its length (where the test put it there), and
+//              streamed looped for three seconds (longer than its buffer) still playing, then
+//              stopped by MusicStop; a 50 ms WAV streamed once has ended by then
 // It runs until the file named by EXTRAS_GAME_HOLD exists (at most a minute; without it,
 // EXTRAS_GAME_FRAMES frames, 90 by default), meanwhile adding up KeyHit('A'), KeyHit(VK_SPACE),
 // MouseHit of each button and MouseWheel every frame, and how many frames saw keyDown['A'];
@@ -54,6 +59,10 @@ int64_t soundStart = -1;
 bool soundDone = false;
 
 Image sprite;
+
+Music tune, jingle;
+int64_t musicStart = -1;
+bool musicDone = false;
 
 void Check(const char* name, bool ok, const std::string& why)
 {
@@ -230,6 +239,67 @@ void TrackSound()
     Check("loop", why.empty(), why);
 }
 
+// A PNG saved and loaded back through LoadPicture: the same pixels and alpha.
+void CheckPng()
+{
+    std::string why;
+    Image picture;
+    picture.Create(6, 4, IMG_32BIT | IMG_ALPHA);
+    for (int i = 0; i < 24; ++i) {
+        picture.pixels[3 * i] = static_cast<uint8_t>(i * 10);
+        picture.pixels[3 * i + 1] = static_cast<uint8_t>(200 - i);
+        picture.pixels[3 * i + 2] = static_cast<uint8_t>(i * 3 + 1);
+        picture.alpha[i] = static_cast<uint8_t>(i * 11);
+    }
+    PngCodec saver;
+    saver.Save("picture.png", &picture);
+    if (!saver.done) why += " not saved";
+    PngCodec reader;
+    Image loaded;
+    reader.Load("picture.png", &loaded);
+    if (!reader.done || loaded.width != 6 || loaded.height != 4 || !(loaded.format & IMG_ALPHA) ||
+        memcmp(loaded.pixels, picture.pixels, 72) != 0 || memcmp(loaded.alpha, picture.alpha, 24) != 0)
+        why += " loaded differently";
+    Check("png", why.empty(), why);
+}
+
+// Music streamed for three seconds, longer than its buffer: tune.ogg (in the game's folder, where
+// the test put it; a short WAV where there is none) looped plays on, a 50 ms WAV played once
+// has ended; and the Ogg file decodes whole to its length.
+void TrackMusic()
+{
+    if (musicDone) return;
+    const int64_t now = Zelvo.Milliseconds();
+    if (musicStart < 0) {
+        std::string why;
+        const char* tunePath = "tune.ogg";
+        if (Exists(tunePath)) {
+            SoundX whole;
+            if (!whole.LoadOgg(tunePath) || whole.frameCount != 57330 || whole.channels != 2) why += " tune.ogg did not decode";
+        } else {
+            tunePath = "loop.wav";
+        }
+        if (!WriteWave("short.wav", 5)) why += " short.wav not written";
+        if (!tune.Open(tunePath) || !jingle.Open("short.wav")) why += " not opened";
+        if (!Zelvo.MusicPlay(&tune, 1) || !Zelvo.MusicPlay(&jingle, 0)) why += " not played";
+        if (!why.empty()) {
+            Check("music", false, why);
+            musicDone = true;
+            return;
+        }
+        musicStart = now;
+        return;
+    }
+    if (now - musicStart < 3000) return;
+    musicDone = true;
+    std::string why;
+    if (!Zelvo.MusicPlaying(&tune)) why += " the looped music stopped";
+    if (Zelvo.MusicPlaying(&jingle)) why += " the music played once still plays";
+    Zelvo.MusicStop(&tune);
+    if (Zelvo.MusicPlaying(&tune)) why += " the music plays after MusicStop";
+    Check("music", why.empty(), why);
+}
+
 } // namespace
 
 void initialize()
@@ -248,6 +318,7 @@ void initialize()
           "before " + std::to_string(early) + " after " + std::to_string(set) + " caption \"" + caption + "\"");
     Zelvo.SetFrameRate(30);
     CheckCut();
+    CheckPng();
 }
 
 void playFrame()
@@ -277,10 +348,11 @@ void playFrame()
     Zelvo.ViewUpdate();
     TrackRate();
     TrackSound();
+    TrackMusic();
 
     const bool waiting = holdFile ? !Exists(holdFile) && std::chrono::steady_clock::now() - started < std::chrono::seconds(60)
                                   : frames < frameLimit;
-    if (waiting || !rateDone || !soundDone) return;
+    if (waiting || !rateDone || !soundDone || !musicDone) return;
     fprintf(report, "input keyA %d seenA %d space %d left %d right %d middle %d wheel %d\nframes %d\n", keyA, seenA,
             space, left, right, middle, wheel, frames);
     fflush(report);

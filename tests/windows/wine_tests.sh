@@ -14,10 +14,11 @@
 #   depth-24        the same game at 24 bits: the BPP_FAILED report, answered, exit code -1
 #   circles         the circles benchmark to "Frame: 601", its sprites and texts on screen,
 #                   closed as a user closes it (exits 77, skipped, while it is not built)
-#   extras          the game that uses every later operation (extras_game): its own checks
+#   extras          the game that uses every later operation (extras_game): its own seven checks
 #                   pass on both systems (title, Cut and Flip, text extents against the drawn
 #                   pixels, frames never faster than 30 a second and FrameSeconds adding up
-#                   to the time passed, a looping sound); the X window has its title; keys
+#                   to the time passed, a looping sound, a PNG saved and loaded, Ogg Vorbis
+#                   decoded and music streamed); the X window has its title; keys
 #                   tapped, buttons clicked and the wheel turned through the X server arrive
 #                   as KeyHit, MouseHit and MouseWheel counts
 #   breakout        the demo game (exits 77, skipped, while it is not built): its window titled
@@ -408,7 +409,7 @@ extras_checks_pass()
     local side=$1 report=$2
     if [ ! -s "$report" ]; then fail "no extras.txt from the $side run"; return; fi
     local checks; checks="$(tr -d '\r' < "$report" | grep -c '^check ')"
-    if [ "$checks" != 5 ]; then fail "the $side run made $checks checks, not 5"; fi
+    if [ "$checks" != 7 ]; then fail "the $side run made $checks checks, not 7"; fi
     if tr -d '\r' < "$report" | grep '^check ' | grep -v ' ok$'; then
         fail "the $side run's checks above failed"
     else
@@ -421,6 +422,9 @@ test_extras()
     local work; work="$(fresh_folder extras)"
     local d16; d16="$(session_display 16)"
 
+    # The music the game streams (its "music" check).
+    mkdir -p "$work/linux" "$work/windows"
+    cp "$here/../fixtures/ogg/stereo.ogg" "$work/linux/tune.ogg" && cp "$here/../fixtures/ogg/stereo.ogg" "$work/windows/tune.ogg"
     run_linux "$work/linux" extras_game 1024x768x16 EXTRAS_GAME_FRAMES=60
     expect_exit "Linux run" $? 0
     extras_checks_pass linux "$work/linux/extras.txt"
@@ -449,6 +453,7 @@ test_extras()
         DISPLAY="$d16" xdotool click 5
         sleep 0.5
         wait_until 20 grep -q '^check loop' "$work/windows/extras.txt"
+        wait_until 20 grep -q '^check music' "$work/windows/extras.txt"
     else
         fail "the game did not show its window within a minute"
         show_tail "$work/windows/err.txt" "$work/windows/debug.txt"

@@ -6,6 +6,8 @@
 
 #include <zelvo.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,6 +25,23 @@ using zelvo::testing::PullAudio;
 std::string OggFixture(const std::string& name)
 {
     return std::string(ZELVO_FIXTURES_DIR) + "/ogg/" + name;
+}
+
+// Vorbis decodes in floating point: Debian's libvorbis (what oggdec decoded the references with)
+// gives the same samples; the pinned copy built for another processor may differ by 2.
+#if defined(__EMSCRIPTEN__) || defined(_WIN32)
+constexpr int VORBIS_TOLERANCE = 2;
+#else
+constexpr int VORBIS_TOLERANCE = 0;
+#endif
+
+// The largest difference of two equally long sample lists; -1 when their lengths differ.
+int Furthest(const std::vector<int16_t>& a, const std::vector<int16_t>& b)
+{
+    if (a.size() != b.size()) return -1;
+    int most = 0;
+    for (size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(a[i] - b[i]));
+    return most;
 }
 
 std::vector<int16_t> Samples(const SoundX& sound)
@@ -54,7 +73,9 @@ TEST(LoadOgg, FilesDecodeAsOggdecDecodesThemAndAChainIsItsFirstStream)
         EXPECT_EQ(sound.frameCount, reference.frameCount);
         EXPECT_EQ(sound.byteCount, sound.frameCount * 2 * c.channels);
         EXPECT_FLOAT_EQ(sound.duration, static_cast<float>(sound.frameCount) / c.rate);
-        EXPECT_TRUE(Samples(sound) == Samples(reference));
+        const int furthest = Furthest(Samples(sound), Samples(reference));
+        EXPECT_GE(furthest, 0);
+        EXPECT_LE(furthest, VORBIS_TOLERANCE);
         EXPECT_TRUE(sound.dirty);
     }
 }

@@ -72,7 +72,7 @@ public:
         if (got < 0) reason = stream_.reason;
         return got;
     }
-    bool Rewind() override { return stream_.Seek(0); }
+    bool Rewind() override { return stream_.Rewind(); }
 
 private:
     OggStream stream_;

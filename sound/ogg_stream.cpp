@@ -68,6 +68,15 @@ bool OggStream::Open(const char* path, bool* missing)
         return false;
     }
     state_->size = state_->file.Size();
+    return Attach();
+}
+
+// libvorbisfile over the open file, from its first byte.
+bool OggStream::Attach()
+{
+    if (state_->opened) ov_clear(&state_->vorbis);
+    state_->opened = false;
+    state_->position = 0;
     state_->file.Seek(0);
     const ov_callbacks callbacks = {ReadCallback, SeekCallback, nullptr, TellCallback};
     const int result = ov_open_callbacks(&state_->file, &state_->vorbis, nullptr, 0, callbacks);
@@ -92,8 +101,9 @@ bool OggStream::Open(const char* path, bool* missing)
         reason = "more than two channels";
         return false;
     }
-    // A chained file is left at its last stream by the open; reading starts at the first.
-    if (ov_streams(&state_->vorbis) > 1 && ov_pcm_seek(&state_->vorbis, 0) != 0) {
+    // The open of a chained file leaves vorbisfile decoding its last stream: back to the first
+    // byte (a raw seek; its sample-exact seek trips over damaged chained files).
+    if (ov_streams(&state_->vorbis) > 1 && ov_raw_seek(&state_->vorbis, 0) != 0) {
         reason = "the first stream cannot be found again";
         return false;
     }
@@ -124,11 +134,9 @@ int32_t OggStream::Read(int16_t* out, int32_t count)
     return got;
 }
 
-bool OggStream::Seek(int64_t frame)
+bool OggStream::Rewind()
 {
-    if (!state_->opened || ov_pcm_seek(&state_->vorbis, frame) != 0) return false;
-    state_->position = frame;
-    return true;
+    return Attach() && state_->position == 0;
 }
 
 // The file ends with the end of a page that closes its stream (the end-of-stream flag): a file

@@ -26,12 +26,14 @@ public:
     // Up to `count` frames, interleaved; 0 at the end of the first stream, -1 for a damaged
     // stream (reason then says how).
     int32_t Read(int16_t* out, int32_t count);
-    // Back to frame `frame` of the first stream; false where it cannot.
-    bool Seek(int64_t frame);
+    // Back to the first frame: the file opened again (libvorbisfile's seeking can leave its
+    // buffers when a damaged chained file is sought in); false where it cannot.
+    bool Rewind();
     // Whether every byte of the file belongs to a whole Ogg page: false for a file cut short.
     bool WholeFile() const;
 
 private:
+    bool Attach();
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -1,7 +1,8 @@
 // What a page shows and plays, beside the Linux build of the same source run headless: the
 // test game's last frame pixel for pixel (its pattern, its text through FreeType), the circles
 // frame's (100 masked sprites through the blitters' SSE2 bodies on wasm SIMD), and the samples
-// the page's AudioWorklet played against what the Linux mixer produced.
+// the page's AudioWorklet played against what the Linux mixer produced, for a sound and for
+// music streamed from an Ogg Vorbis file.
 import assert from 'node:assert/strict';
 import {spawn} from 'node:child_process';
 import fs from 'node:fs';
@@ -128,5 +129,26 @@ test('a Latin-1 caption is the page\'s title, and settings arrive as their UTF-8
   assert.equal(await exitCode(page), 0, lines.join('\n'));
   assert.equal(await page.title(), 'Zelvo caf\u00e9 \u00e0 la cr\u00e8me');
   assert.ok(lines.includes('echo 61 c3 a9 d0 b6 e2 82 ac'), lines.join('\n'));
+  await page.close();
+});
+
+// Music streamed from an Ogg Vorbis file, looped, for longer than its two-second buffer: the
+// page plays what the Linux mixer plays, within 2 (Vorbis decodes in floating point, and the
+// page's decoder is the pinned libvorbis built for wasm, Linux's Debian's).
+test('music the page streams is the Linux mixer\'s for the same file, within 2', async () => {
+  const tune = path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'fixtures', 'ogg', 'mono22050.ogg');
+  const linux = await runLinux('pattern_game', {ZELVO_AUDIO_OUT: 'out.wav', PATTERN_GAME_MUSIC: 'mono22050.ogg'},
+                               {files: [tune], holdMs: 4000});
+  assert.equal(linux.status, 0, linux.stderr);
+  const expected = sound(wavSamples(path.join(linux.dir, 'out.wav')));
+  const {page, lines} = await openGame(browser, server, 'pattern_game',
+                                       {ZELVO_AUDIO_ECHO: '1', PATTERN_GAME_MUSIC: 'mono22050.ogg', PATTERN_GAME_FRAMES: '240'});
+  assert.equal(await exitCode(page, 60000), 0, lines.join('\n'));
+  const heard = sound(await page.evaluate(() => window.zelvo.capturedSamples()).then(s => Int16Array.from(Object.values(s))));
+  const length = 3 * 44100 * 2; // three seconds of stereo: the ring went round more than once
+  assert.ok(expected.length > length && heard.length > length, `${expected.length} and ${heard.length} samples`);
+  let furthest = 0;
+  for (let i = 0; i < length; ++i) furthest = Math.max(furthest, Math.abs(heard[i] - expected[i]));
+  assert.ok(furthest <= 2, `the page's music differs from Linux's by up to ${furthest}`);
   await page.close();
 });

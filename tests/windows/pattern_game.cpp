@@ -11,6 +11,7 @@
 // with PATTERN_GAME_HOLD=FILE it also waits until FILE exists, so a screenshot can be taken
 // while the window is up, but never longer than a minute. PATTERN_GAME_TEXT=TEXT draws only
 // TEXT in white on black at (10, 10), the way the circles benchmark writes its frame count.
+// PATTERN_GAME_MUSIC=FILE streams FILE as music, looped, from frame 2 instead of the sound.
 #include <zelvo.h>
 
 #include <chrono>
@@ -95,6 +96,7 @@ bool WriteBeep(const char* path)
 }
 
 SoundX beep;
+Music music;
 
 // Sizes and samples full of 0x0A, 0x0D and 0x1A: a file written or read through a text-mode
 // stream on Windows would come back changed or cut short.
@@ -169,7 +171,12 @@ void playFrame()
     while (Zelvo.charCount > 0) arrived.insert(arrived.begin(), static_cast<char>(Zelvo.CharPop()));
     typed += arrived;
 
-    if (frames == 2 && WriteBeep("beep.wav") && beep.LoadWav("beep.wav")) Zelvo.SoundPlay(&beep, 0, 1.0f, 0.0f);
+    const char* musicFile = getenv("PATTERN_GAME_MUSIC");
+    if (frames == 2 && musicFile) {
+        if (music.Open(musicFile)) Zelvo.MusicPlay(&music, 1);
+    } else if (frames == 2 && WriteBeep("beep.wav") && beep.LoadWav("beep.wav")) {
+        Zelvo.SoundPlay(&beep, 0, 1.0f, 0.0f);
+    }
     if (frames == 3) WriteGameInfo();
     if (quitting || frames < frameLimit) return;
     const bool held = holdFile && !Exists(holdFile) &&

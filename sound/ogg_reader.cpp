@@ -1,10 +1,12 @@
 // SoundX::LoadOgg: a whole Ogg Vorbis file decoded into the sound (soundx.h says what loads).
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include <windows.h>
 
@@ -55,52 +57,71 @@ bool SoundX::LoadOgg(const char* path)
         Log(path, "a rate of %d Hz cannot be played (100..200000) - not loaded.", stream.rate);
         return false;
     }
-    // A sound holds at most 2^31 - 1 bytes; the decoded samples are counted as they come, so a
-    // header that lies about the length cannot make the block larger than what decodes.
+    // A sound holds at most 2^31 - 1 bytes. The samples are decoded straight into the block,
+    // grown as they come: the length the file declares is only a first guess, held to what
+    // a file of its size can plausibly hold, so that a header cannot make a tiny file take a
+    // large block.
     const int64_t frameBytes = 2 * int64_t{stream.channels};
     const int64_t most = INT32_MAX / frameBytes;
-    std::vector<int16_t> samples;
-    if (stream.frames > 0 && stream.frames <= most) samples.reserve(static_cast<size_t>(stream.frames * stream.channels));
-    std::vector<int16_t> piece(static_cast<size_t>(4096 * stream.channels));
+    const int64_t fileSize = stream.FileSize();
+    int64_t capacity = std::clamp<int64_t>(std::min(stream.frames, fileSize * 32), 4096, most);
+    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[static_cast<size_t>(capacity * frameBytes)]);
+    int64_t kept = 0;
     for (;;) {
-        const int32_t got = stream.Read(piece.data(), 4096);
+        if (!block) {
+            Log(path, "no memory for the samples - not loaded.");
+            return false;
+        }
+        if (kept == capacity) {
+            if (capacity == most) {
+                Log(path, "more than 2 GiB of samples - not loaded.");
+                return false;
+            }
+            const int64_t larger = std::min(most, capacity * 2);
+            std::unique_ptr<uint8_t[]> grown(new (std::nothrow) uint8_t[static_cast<size_t>(larger * frameBytes)]);
+            if (grown) memcpy(grown.get(), block.get(), static_cast<size_t>(kept * frameBytes));
+            block = std::move(grown);
+            capacity = larger;
+            continue;
+        }
+        const int32_t want = static_cast<int32_t>(std::min<int64_t>(4096, capacity - kept));
+        int16_t* into = reinterpret_cast<int16_t*>(block.get() + kept * frameBytes);
+        const int32_t got = stream.Read(into, want);
         if (got < 0) {
             Log(path, "%s - not loaded.", stream.reason);
             return false;
         }
         if (got == 0) break;
-        if (static_cast<int64_t>(samples.size()) / stream.channels + got > most) {
-            Log(path, "more than 2 GiB of samples - not loaded.");
-            return false;
-        }
-        samples.insert(samples.end(), piece.begin(), piece.begin() + static_cast<int64_t>(got) * stream.channels);
+        kept += got;
     }
     if (!stream.WholeFile()) {
         Log(path, "the file is cut short or has bytes after its last page - not loaded.");
         return false;
     }
-    if (samples.size() * 2 < 4) {
+    if (kept * frameBytes < 4) {
         Log(path, "no samples could be decoded - not loaded.");
         return false;
     }
-    uint8_t* block = new (std::nothrow) uint8_t[samples.size() * 2];
-    if (!block) {
-        Log(path, "no memory for the samples - not loaded.");
-        return false;
+    // The sound keeps little-endian 16-bit samples; decoded in the processor's order.
+    const uint16_t probe = 1;
+    if (*reinterpret_cast<const uint8_t*>(&probe) != 1) {
+        for (int64_t i = 0; i < kept * frameBytes; i += 2) std::swap(block[static_cast<size_t>(i)], block[static_cast<size_t>(i + 1)]);
     }
-    // Little-endian 16-bit, as the sound keeps them on every processor the engine builds for.
-    for (size_t i = 0; i < samples.size(); ++i) {
-        const uint16_t v = static_cast<uint16_t>(samples[i]);
-        block[2 * i] = static_cast<uint8_t>(v);
-        block[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+    // A block much larger than the sound is cut to its size.
+    if (capacity - kept > capacity / 4) {
+        std::unique_ptr<uint8_t[]> exact(new (std::nothrow) uint8_t[static_cast<size_t>(kept * frameBytes)]);
+        if (exact) {
+            memcpy(exact.get(), block.get(), static_cast<size_t>(kept * frameBytes));
+            block = std::move(exact);
+        }
     }
     delete[] data;
-    data = block;
+    data = block.release();
     channels = static_cast<uint16_t>(stream.channels);
     sampleRate = stream.rate;
     sampleBits = 16;
-    byteCount = static_cast<int32_t>(samples.size() * 2);
-    frameCount = static_cast<int32_t>(samples.size() / static_cast<size_t>(stream.channels));
+    byteCount = static_cast<int32_t>(kept * frameBytes);
+    frameCount = static_cast<int32_t>(kept);
     duration = static_cast<float>(frameCount) / static_cast<float>(sampleRate);
     dirty = true;
     return true;

@@ -134,6 +134,11 @@ int32_t OggStream::Read(int16_t* out, int32_t count)
     return got;
 }
 
+int64_t OggStream::FileSize() const
+{
+    return state_->size;
+}
+
 bool OggStream::Rewind()
 {
     return Attach() && state_->position == 0;

@@ -29,6 +29,7 @@ public:
     // Back to the first frame: the file opened again (libvorbisfile's seeking can leave its
     // buffers when a damaged chained file is sought in); false where it cannot.
     bool Rewind();
+    int64_t FileSize() const;
     // Whether every byte of the file belongs to a whole Ogg page: false for a file cut short.
     bool WholeFile() const;
 

@@ -128,6 +128,9 @@ TEST(TiffDecode, EveryCompressionLayoutAndPaletteGivesWhatLibtiffDecodes)
         {"rgb8_tiled_deflate_be", Oracle::Rgba},
         {"rgb8_tiled_planar_packbits", Oracle::Rgba},
         {"grey8_tiled_lzw", Oracle::Rgba},
+        // 800 x 607 WhiteIsZero in tiles of 256 x 256 that overhang the right and bottom edges.
+        {"bilevel_miniswhite_tiles_overhang_lzw", Oracle::Rgba},
+        {"bilevel_miniswhite_tiles_overhang_packbits", Oracle::Rgba},
         {"grey8_deflate", Oracle::Rgba},
         {"palette8", Oracle::Rgba},
         {"palette4", Oracle::Rgba},

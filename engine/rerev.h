@@ -241,6 +241,22 @@ public:
     void ClearView();
     void FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t r, int32_t g, int32_t b);
     int32_t DrawPixel(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b);
+
+    // Shapes in exact colours (draw/shapes.cpp): 8-bit intensities (clamped to 0..255) made
+    // the display's pixel as SetPurpose makes a picture's (each channel's top bits by the
+    // desktop's masks), drawn into the locked back buffer inside the clip rectangle and the
+    // view. FillBox and DrawBox take a corner and a size (nothing for a size below 1), unlike
+    // FillRect's two corners; DrawBox draws the box's edge pixels. DrawLine draws both ends
+    // and one pixel for every step along the longer axis, each at the nearest pixel across
+    // (halves away from the first end). FillCircle draws the pixels with (x - cx)^2 +
+    // (y - cy)^2 <= radius^2 + radius (one pixel for radius 0, nothing below); DrawCircle those
+    // of them with a 4-neighbour outside. Work is bounded by the clip rectangle, whatever the
+    // coordinates.
+    void FillBox(int32_t x, int32_t y, int32_t width, int32_t height, int32_t r, int32_t g, int32_t b);
+    void DrawBox(int32_t x, int32_t y, int32_t width, int32_t height, int32_t r, int32_t g, int32_t b);
+    void DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t r, int32_t g, int32_t b);
+    void FillCircle(int32_t cx, int32_t cy, int32_t radius, int32_t r, int32_t g, int32_t b);
+    void DrawCircle(int32_t cx, int32_t cy, int32_t radius, int32_t r, int32_t g, int32_t b);
     int32_t GetViewWidth();
     int32_t GetViewHeight();
     int32_t GetPitch();

@@ -18,6 +18,9 @@ RerEV::RerEV()
     soundBuffers = nullptr;
     memset(keyHits, 0, sizeof keyHits);
     memset(mouseHits, 0, sizeof mouseHits);
+    memset(keyLifts, 0, sizeof keyLifts);
+    memset(mouseHeld, 0, sizeof mouseHeld);
+    focused = 0;
     wheelTurn = 0;
     frameRate = 0;
     lastFrameTick = 0;

@@ -145,6 +145,9 @@ public:
     // Added later, after every field above (whose places and meanings stay as they are).
     int32_t keyHits[KEY_COUNT];         // presses of each key since the last KeyHit for it
     int32_t mouseHits[MOUSE_HIT_SLOTS]; // presses of left, right, middle since the last MouseHit
+    int32_t keyLifts[KEY_COUNT];        // releases of each key since the last KeyLifted for it
+    uint8_t mouseHeld[MOUSE_HIT_SLOTS]; // 1 while left, right, middle is held down
+    int32_t focused;                    // 1 while the game's window has the keyboard focus
     int32_t wheelTurn;                  // WM_MOUSEWHEEL rotation not yet handed out (WHEEL_DELTA a notch)
     int32_t frameRate;                  // frames a second at most; 0 for frames back to back
     int64_t clockFrequency;             // performance-counter ticks a second
@@ -318,6 +321,19 @@ public:
     // rotation (multiples of WHEEL_DELTA).
     void KeyHitArrived(uint8_t code);
     void MouseWheelTurned(int32_t delta);
+    // Releases latched as KeyHit latches presses (not the handler KeyRelease): how many times
+    // the key came up since the last call for it, cleared by the call; 0 for any other code.
+    // MouseHeld: 1 while the button is held, each button on its own (GetMouseButton knows only
+    // the last one pressed); the focus leaving the window lets go of them all. Focused: 1 while
+    // the game's window has the keyboard focus.
+    int32_t KeyLifted(int32_t code);
+    int32_t MouseHeld(int32_t button);
+    int32_t Focused();
+    // Fed by the window procedure: a WM_KEYUP, a button's own WM_*BUTTONUP, WM_SETFOCUS and
+    // WM_KILLFOCUS.
+    void KeyLiftArrived(uint8_t code);
+    void MouseLifted(int32_t button);
+    void FocusChanged(int32_t has);
 
     // Time. SetFrameRate(n): from then on ViewUpdate sleeps, when it comes early, so that
     // frames come at most n a second (1..FRAME_RATE_MAX); 0, the default, keeps frames back

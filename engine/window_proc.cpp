@@ -10,6 +10,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         Zelvo.SetWindowPosition(LOWORD(lParam), HIWORD(lParam));
         break;
     case WM_SETFOCUS:
+        Zelvo.FocusChanged(1);
         // Focus can arrive while start-up is still creating the window: present only once
         // the engine has started, and never again after a runtime error.
         if (Zelvo.GetStatus() == INIT_OK) {
@@ -18,6 +19,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         }
         break;
     case WM_KILLFOCUS:
+        Zelvo.FocusChanged(0);
         Zelvo.SetActive(0);
         break;
     case WM_CLOSE:
@@ -33,6 +35,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         break;
     case WM_KEYUP:
         Zelvo.KeyRelease(static_cast<uint8_t>(wParam & 0xFF));
+        Zelvo.KeyLiftArrived(static_cast<uint8_t>(wParam & 0xFF));
         break;
     case WM_CHAR:
         Zelvo.CharPush(static_cast<uint8_t>(wParam & 0xFF));
@@ -56,6 +59,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
         Zelvo.MouseRelease();
+        Zelvo.MouseLifted(message == WM_LBUTTONUP ? MOUSE_LEFT : message == WM_RBUTTONUP ? MOUSE_RIGHT : MOUSE_MIDDLE);
         break;
     default:
         break;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 int MouseHitSlot(int32_t button);
@@ -50,6 +51,7 @@ void RerEV::MousePress(int32_t button)
     mouseButton = button;
     const int slot = MouseHitSlot(button);
     if (slot >= 0 && mouseHits[slot] < INT32_MAX) ++mouseHits[slot];
+    if (slot >= 0) mouseHeld[slot] = 1;
 }
 
 void RerEV::MouseRelease()
@@ -134,4 +136,42 @@ int32_t RerEV::MouseWheel()
     const int32_t notches = wheelTurn / WHEEL_DELTA;
     wheelTurn -= notches * WHEEL_DELTA;
     return notches;
+}
+
+void RerEV::KeyLiftArrived(uint8_t code)
+{
+    if (keyLifts[code] < INT32_MAX) ++keyLifts[code];
+}
+
+int32_t RerEV::KeyLifted(int32_t code)
+{
+    if (code < 0 || code >= KEY_COUNT) return 0;
+    const int32_t lifts = keyLifts[code];
+    keyLifts[code] = 0;
+    return lifts;
+}
+
+void RerEV::MouseLifted(int32_t button)
+{
+    const int slot = MouseHitSlot(button);
+    if (slot >= 0) mouseHeld[slot] = 0;
+}
+
+int32_t RerEV::MouseHeld(int32_t button)
+{
+    const int slot = MouseHitSlot(button);
+    return slot >= 0 ? mouseHeld[slot] : 0;
+}
+
+// A button let go of outside the window never sends its release here: losing the focus lets
+// go of them all, so that nothing stays held for good.
+void RerEV::FocusChanged(int32_t has)
+{
+    focused = has ? 1 : 0;
+    if (!has) memset(mouseHeld, 0, sizeof mouseHeld);
+}
+
+int32_t RerEV::Focused()
+{
+    return focused;
 }

@@ -24,6 +24,8 @@ protected:
         memset(Zelvo.keyDown, 0, sizeof Zelvo.keyDown);
         memset(Zelvo.keyHits, 0, sizeof Zelvo.keyHits);
         memset(Zelvo.mouseHits, 0, sizeof Zelvo.mouseHits);
+        memset(Zelvo.keyLifts, 0, sizeof Zelvo.keyLifts);
+        memset(Zelvo.mouseHeld, 0, sizeof Zelvo.mouseHeld);
         Zelvo.wheelTurn = 0;
         Zelvo.mouseButton = Zelvo.mouseDown = 0;
         WNDCLASSA windowClass = {};
@@ -153,6 +155,50 @@ TEST_F(Hits, AWheelTurnedFarBeyondAnyFrameIsHeldAtItsLimit)
     const int32_t notches = Zelvo.MouseWheel();
     EXPECT_LT(notches, -8000000);
     EXPECT_EQ(Zelvo.MouseWheel(), 0);
+}
+
+// Releases latched as presses are: a tap between two frames is one release, and KeyHit's
+// counts and the state table are untouched by the calls.
+TEST_F(Hits, KeyLiftedCountsReleasesBesideKeyHitsPresses)
+{
+    Post(WM_KEYDOWN, 'A', 1);
+    Post(WM_KEYUP, 'A', RELEASE | 1);
+    Post(WM_KEYDOWN, 'A', 1);
+    Pump();
+    EXPECT_EQ(Zelvo.KeyLifted('A'), 1);
+    EXPECT_EQ(Zelvo.KeyLifted('A'), 0);
+    EXPECT_EQ(Zelvo.KeyHit('A'), 2);
+    EXPECT_EQ(Zelvo.keyDown[static_cast<uint8_t>('A')], 1);
+    Post(WM_KEYUP, 'A', RELEASE | 1);
+    Pump();
+    EXPECT_EQ(Zelvo.KeyLifted('A'), 1);
+    EXPECT_EQ(Zelvo.KeyLifted(-1), 0);
+    EXPECT_EQ(Zelvo.KeyLifted(256), 0);
+}
+
+// Each button held on its own: tapping right while left is held leaves left held (where
+// GetMouseButton, which knows one button, says none), and losing the focus lets go of all.
+TEST_F(Hits, MouseHeldFollowsEachButtonAndTheFocusLetsGoOfThem)
+{
+    Post(WM_SETFOCUS, 0, 0);
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    Post(WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(10, 10));
+    Post(WM_RBUTTONUP, MK_LBUTTON, MAKELPARAM(10, 10));
+    Pump();
+    EXPECT_EQ(Zelvo.Focused(), 1);
+    EXPECT_EQ(Zelvo.MouseHeld(MOUSE_LEFT), 1);
+    EXPECT_EQ(Zelvo.MouseHeld(MOUSE_RIGHT), 0);
+    EXPECT_EQ(Zelvo.GetMouseButton(), 0) << "the specified state: the last release clears it";
+    EXPECT_EQ(Zelvo.MouseHit(MOUSE_RIGHT), 1);
+    Post(WM_MBUTTONDOWN, MK_LBUTTON | MK_MBUTTON, MAKELPARAM(10, 10));
+    Pump();
+    EXPECT_EQ(Zelvo.MouseHeld(MOUSE_MIDDLE), 1);
+    EXPECT_EQ(Zelvo.MouseHeld(7), 0);
+    Post(WM_KILLFOCUS, 0, 0);
+    Pump();
+    EXPECT_EQ(Zelvo.Focused(), 0);
+    EXPECT_EQ(Zelvo.MouseHeld(MOUSE_LEFT), 0);
+    EXPECT_EQ(Zelvo.MouseHeld(MOUSE_MIDDLE), 0);
 }
 
 } // namespace

@@ -97,9 +97,10 @@ fuzz: deps-fuzz
 	  name=$$(basename $$target); \
 	  mkdir -p build/fuzz/corpus/$$name; \
 	  echo "fuzz: $$name for $(FUZZ_SECONDS) s"; \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan_system_libraries.supp \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan_system_libraries.supp:print_suppressions=0 \
 	  $$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=build/fuzz/ \
 	    $$([ -f fuzz/$$name.dict ] && echo -dict=fuzz/$$name.dict) \
+	    $$([ -f fuzz/$$name.options ] && cat fuzz/$$name.options) \
 	    build/fuzz/corpus/$$name fuzz/corpus/$$name || exit 1; \
 	done
 

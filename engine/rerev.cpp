@@ -21,6 +21,8 @@ RerEV::RerEV()
     memset(keyLifts, 0, sizeof keyLifts);
     memset(mouseHeld, 0, sizeof mouseHeld);
     focused = 0;
+    argc = 0;
+    argv = nullptr;
     wheelTurn = 0;
     frameRate = 0;
     lastFrameTick = 0;

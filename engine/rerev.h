@@ -23,6 +23,9 @@
 #include <ddraw.h>
 #include <dsound.h>
 
+#include <string>
+#include <vector>
+
 #include "debug_log.h"
 #include "status.h"
 
@@ -148,6 +151,11 @@ public:
     int32_t keyLifts[KEY_COUNT];        // releases of each key since the last KeyLifted for it
     uint8_t mouseHeld[MOUSE_HIT_SLOTS]; // 1 while left, right, middle is held down
     int32_t focused;                    // 1 while the game's window has the keyboard focus
+    // The command line, split into words by the Windows rules (argv[0] the program, argv[argc]
+    // null), from GetCommandLineA before initialize runs. The engine reads no argument itself.
+    // In a web page the page's parameters stay settings: argc is 1 there.
+    int32_t argc;
+    char** argv;
     int32_t wheelTurn;                  // WM_MOUSEWHEEL rotation not yet handed out (WHEEL_DELTA a notch)
     int32_t frameRate;                  // frames a second at most; 0 for frames back to back
     int64_t clockFrequency;             // performance-counter ticks a second
@@ -334,6 +342,8 @@ public:
     void KeyLiftArrived(uint8_t code);
     void MouseLifted(int32_t button);
     void FocusChanged(int32_t has);
+    // Splits `line` into argc and argv (engine/command_line.cpp); WinMain calls it.
+    void SetCommandLine(const char* line);
 
     // Time. SetFrameRate(n): from then on ViewUpdate sleeps, when it comes early, so that
     // frames come at most n a second (1..FRAME_RATE_MAX); 0, the default, keeps frames back
@@ -378,6 +388,10 @@ public:
 };
 
 extern RerEV Zelvo;
+
+// A command line split into words by the Windows rules (engine/command_line.cpp); the first
+// word is the program.
+std::vector<std::string> SplitCommandLine(const char* line);
 
 // The DirectX text of a result code ("DirectX: Generic failure.\n"), or null when the table
 // has none.

@@ -5,6 +5,7 @@
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
 {
     Zelvo.SetInstance(instance, showCommand);
+    Zelvo.SetCommandLine(GetCommandLineA());
     initialize();
     if (Zelvo.GetStatus() != INIT_OK) {
         // An error raised by initialize itself after the start (a sound that could not be

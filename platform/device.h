@@ -95,6 +95,9 @@ Device& CurrentDevice();
 // Shuts the chosen device down; nothing when no device was ever chosen.
 void ShutdownDevice();
 
+// The process's arguments, kept by main for GetCommandLineA (platform/command_line.cpp).
+void KeepCommandLine(int argc, char** argv);
+
 // Makes `device` the process's device (tests); the desktop does not own it.
 void UseDevice(Device* device);
 

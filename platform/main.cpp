@@ -19,6 +19,7 @@ int main(int argc, char** argv)
     if (sigaction(SIGXFSZ, nullptr, &sizeAction) == 0 && sizeAction.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
 #endif
 
+    zelvo::platform::KeepCommandLine(argc, argv);
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) commandLine += ' ';

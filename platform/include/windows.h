@@ -322,6 +322,10 @@ typedef struct tagWNDCLASSA {
 // The application's entry point, called by the platform (platform/main.cpp on our systems).
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);
 
+// The process's command line, as Windows keeps it: the program and its arguments in one string,
+// each quoted where it must be so that the Windows rules split it back into the same words.
+LPSTR WINAPI GetCommandLineA(void);
+
 // Messages.
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT removeMessage);
 BOOL WINAPI TranslateMessage(const MSG* msg);

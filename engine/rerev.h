@@ -373,6 +373,9 @@ public:
     void SoundLoop(SoundX* sound);
     void SoundLoop(SoundX* sound, float volume, float pan);
     bool SoundPlaying(SoundX* sound);
+    // Changes the volume and pan (SoundPlay's units) of a sound while it plays, or for its next
+    // play; nothing for a sound never played.
+    void SoundVolume(SoundX* sound, float volume, float pan);
 
     // Music, streamed from its file (sound/music.h). MusicPlay starts it from its beginning,
     // once (loop 0) or over and over (loop 1); false where it cannot play (not open, no sound

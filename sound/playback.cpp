@@ -225,6 +225,16 @@ void RerEV::SoundPlay(SoundX* sound, int32_t resume, float volume, float pan)
     buffer->Play(0, 0, 0);
 }
 
+// A sound's volume and pan changed while it plays (or for its next play), in SoundPlay's units;
+// nothing for a sound that has no buffer yet.
+void RerEV::SoundVolume(SoundX* sound, float volume, float pan)
+{
+    LPDIRECTSOUNDBUFFER buffer = BufferOf(sound);
+    if (!buffer) return;
+    buffer->SetVolume(TruncateToInt32(static_cast<double>(volume) * 5000.0 - 5000.0));
+    buffer->SetPan(TruncateToInt32(static_cast<double>(pan) * 10000.0));
+}
+
 void RerEV::SoundRewind(SoundX* sound)
 {
     if (sound->NeedsUpload()) SoundUpload(sound);

@@ -131,6 +131,31 @@ TEST_F(Looping, ALoopStartsFromTheBeginningWithItsVolumeAndPan)
     EXPECT_EQ(pan, DSBPAN_RIGHT);
 }
 
+// SoundVolume while the sound plays: the output moves to the new pan at once, the sound going
+// on from where it was; a sound never played is left alone.
+TEST_F(Looping, SoundVolumeChangesAPlayingSoundWhereItIs)
+{
+    SoundX sound;
+    Fill(sound, 100);
+    Zelvo.SoundVolume(&sound, 1.0f, 1.0f);
+    EXPECT_EQ(sound.bufferIndex, -1) << "no buffer made for it";
+    Zelvo.SoundLoop(&sound);
+    PullAudio(30);
+    Zelvo.SoundVolume(&sound, 1.0f, -1.0f); // full left
+    const std::vector<int16_t> out = PullAudio(150);
+    for (int i = 0; i < 150; ++i) {
+        ASSERT_EQ(out[2 * i], Sample(sound, (30 + i) % 100)) << "frame " << i;
+        ASSERT_EQ(out[2 * i + 1], 0) << "right silent, frame " << i;
+    }
+    LONG volume = 1;
+    Zelvo.soundBuffers[sound.bufferIndex]->GetVolume(&volume);
+    EXPECT_EQ(volume, 0);
+    Zelvo.SoundVolume(&sound, 0.5f, 0.0f);
+    Zelvo.soundBuffers[sound.bufferIndex]->GetVolume(&volume);
+    EXPECT_EQ(volume, -2500);
+    EXPECT_TRUE(Zelvo.SoundPlaying(&sound));
+}
+
 TEST_F(Looping, WithoutABufferNothingPlaysAndNothingFails)
 {
     ReleaseSoundList(); // no DirectSound object: a sound can get no buffer

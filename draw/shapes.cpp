@@ -70,6 +70,16 @@ int64_t HalfWidth(int64_t radius, int64_t dy)
     return d;
 }
 
+// floor((2 i m + s) / (2 s)) for 0 <= i, m <= s < 2^32, the nearest whole number to i m / s
+// (halves up), without the 2^66 that the sum would need: i m = a s + r gives a, and one more
+// where 2 r >= s.
+int64_t Nearest(int64_t i, int64_t m, int64_t s)
+{
+    const uint64_t product = static_cast<uint64_t>(i) * static_cast<uint64_t>(m);
+    const uint64_t whole = product / static_cast<uint64_t>(s), rest = product % static_cast<uint64_t>(s);
+    return static_cast<int64_t>(whole + (2 * rest >= static_cast<uint64_t>(s) ? 1 : 0));
+}
+
 } // namespace
 
 void RerEV::FillBox(int32_t x, int32_t y, int32_t width, int32_t height, int32_t r, int32_t g, int32_t b)
@@ -123,8 +133,7 @@ void RerEV::DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t r, 
     const int64_t minor0 = alongX ? y0 : x0;
     for (int64_t i = first; i <= last; ++i) {
         const int64_t major = major0 + majorStep * i;
-        // (2 i minorLength + steps) / (2 steps), which fits 64 bits for 32-bit coordinates.
-        const int64_t minor = minor0 + minorStep * ((2 * i * minorLength + steps) / (2 * steps));
+        const int64_t minor = minor0 + minorStep * Nearest(i, minorLength, steps);
         if (alongX) Plot(*this, a, major, minor, colour);
         else Plot(*this, a, minor, major, colour);
     }

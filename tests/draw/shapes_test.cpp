@@ -103,7 +103,10 @@ bool OnLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t x, int64_t y
     if (i < 0 || i > steps) return false;
     if (steps == 0) return minor == 0;
     const int64_t across = (alongX ? dy : dx) >= 0 ? 1 : -1;
-    return minor == across * ((2 * i * std::abs(alongX ? dy : dx) + steps) / (2 * steps));
+    // i m / s rounded to the nearest, halves up: i m = q s + r, one more where r >= s / 2.
+    const uint64_t product = static_cast<uint64_t>(i) * static_cast<uint64_t>(std::abs(alongX ? dy : dx));
+    const uint64_t q = product / static_cast<uint64_t>(steps), r = product % static_cast<uint64_t>(steps);
+    return minor == across * static_cast<int64_t>(q + (2 * r >= static_cast<uint64_t>(steps)));
 }
 
 TEST(Shapes, LinesDrawBothEndsAndTheNearestPixelOfEveryStep)

@@ -376,6 +376,12 @@ public:
     // Changes the volume and pan (SoundPlay's units) of a sound while it plays, or for its next
     // play; nothing for a sound never played.
     void SoundVolume(SoundX* sound, float volume, float pan);
+    // Starts one more voice of the sound from its start, at the volume and pan given, beside
+    // those already playing: up to four voices a sound (its own buffer and three duplicates
+    // made by IDirectSound::DuplicateSoundBuffer, sharing its samples); with four playing, the
+    // one started earliest starts again. SoundStop stops them all; SoundPlaying is true while
+    // any plays.
+    void SoundPlayVoice(SoundX* sound, float volume, float pan);
 
     // Music, streamed from its file (sound/music.h). MusicPlay starts it from its beginning,
     // once (loop 0) or over and over (loop 1); false where it cannot play (not open, no sound

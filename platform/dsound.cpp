@@ -60,6 +60,12 @@ public:
         return CreateSecondaryBuffer(description, buffer, outer);
     }
 
+    // A second buffer over another's samples (sound_buffers.h).
+    HRESULT DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER original, LPDIRECTSOUNDBUFFER* duplicate) override
+    {
+        return DuplicateBuffer(original, duplicate);
+    }
+
 private:
     ULONG refs_ = 1;
     DWORD level_ = 0;

@@ -43,7 +43,7 @@ void MixVoice(Voice& voice, int32_t* sums, int frames)
 {
     const uint64_t step = (static_cast<uint64_t>(voice.frequency) << 32) / AUDIO_RATE;
     const uint64_t end = static_cast<uint64_t>(voice.frames) << 32;
-    const uint8_t* bytes = voice.bytes.data();
+    const uint8_t* bytes = voice.bytes->data();
     for (int i = 0; i < frames; ++i) {
         if (voice.position >= end) {
             if (!voice.looping || end == 0) {

@@ -18,6 +18,7 @@
 #define ZELVO_PLATFORM_MIXER_H
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -34,7 +35,8 @@ struct Voice {
     int channels = 1;         // 1 or 2
     uint32_t rate = AUDIO_RATE;
     uint32_t blockAlign = 2;  // bytes per frame
-    std::vector<uint8_t> bytes;
+    // The samples; a duplicate buffer (IDirectSound::DuplicateSoundBuffer) shares them.
+    std::shared_ptr<std::vector<uint8_t>> bytes = std::make_shared<std::vector<uint8_t>>();
     uint32_t frames = 0;      // whole frames in bytes
 
     // Play state.

@@ -48,11 +48,32 @@ public:
         voice_.channels = format.nChannels;
         voice_.rate = format.nSamplesPerSec;
         voice_.blockAlign = format.nBlockAlign;
-        voice_.bytes = std::move(bytes);
-        voice_.frames = static_cast<uint32_t>(voice_.bytes.size() / voice_.blockAlign);
+        *voice_.bytes = std::move(bytes);
+        voice_.frames = static_cast<uint32_t>(voice_.bytes->size() / voice_.blockAlign);
         voice_.frequency = voice_.rate;
         Mixer& mixer = TheMixer();
         std::lock_guard<std::mutex> guard(mixer.lock);
+        mixer.Add(&voice_);
+    }
+
+    // IDirectSound::DuplicateSoundBuffer's buffer: the same format, flags and samples (shared:
+    // what is written through either is heard from both), the original's volume, pan and
+    // frequency, stopped at position 0.
+    explicit SoundBuffer(SoundBuffer& original) : flags_(original.flags_)
+    {
+        Mixer& mixer = TheMixer();
+        std::lock_guard<std::mutex> guard(mixer.lock);
+        const Voice& from = original.voice_;
+        voice_.bits = from.bits;
+        voice_.channels = from.channels;
+        voice_.rate = from.rate;
+        voice_.blockAlign = from.blockAlign;
+        voice_.bytes = from.bytes;
+        voice_.frames = from.frames;
+        voice_.frequency = from.frequency;
+        voice_.volume = from.volume;
+        voice_.pan = from.pan;
+        UpdateGains(voice_);
         mixer.Add(&voice_);
     }
 
@@ -159,8 +180,8 @@ public:
         // Without a second pointer the lock does not wrap: only the part up to the end is given.
         const DWORD first = std::min<DWORD>(bytes, size - offset);
         const DWORD second = audio2 ? bytes - first : 0;
-        staging_.assign(voice_.bytes.begin() + offset, voice_.bytes.begin() + offset + first);
-        staging_.insert(staging_.end(), voice_.bytes.begin(), voice_.bytes.begin() + second);
+        staging_.assign(voice_.bytes->begin() + offset, voice_.bytes->begin() + offset + first);
+        staging_.insert(staging_.end(), voice_.bytes->begin(), voice_.bytes->begin() + second);
         lockOffset_ = offset;
         lockFirst_ = first;
         lockSecond_ = second;
@@ -270,8 +291,8 @@ public:
             return DSERR_INVALIDPARAM;
         Mixer& mixer = TheMixer();
         std::lock_guard<std::mutex> guard(mixer.lock);
-        std::copy(region1, region1 + audioBytes1, voice_.bytes.begin() + lockOffset_);
-        if (audioBytes2) std::copy(region2, region2 + audioBytes2, voice_.bytes.begin());
+        std::copy(region1, region1 + audioBytes1, voice_.bytes->begin() + lockOffset_);
+        if (audioBytes2) std::copy(region2, region2 + audioBytes2, voice_.bytes->begin());
         locked_ = false;
         return DS_OK;
     }
@@ -279,7 +300,7 @@ public:
 private:
     ~SoundBuffer() = default;
 
-    DWORD Size() const { return static_cast<DWORD>(voice_.bytes.size()); } // fixed at creation
+    DWORD Size() const { return static_cast<DWORD>(voice_.bytes->size()); } // fixed at creation
 
     // Runs f on the voice with the mixer's lock held.
     template <class F>
@@ -319,6 +340,16 @@ HRESULT CheckFormat(const WAVEFORMATEX& format)
 }
 
 } // namespace
+
+HRESULT DuplicateBuffer(LPDIRECTSOUNDBUFFER original, LPDIRECTSOUNDBUFFER* duplicate)
+{
+    if (!duplicate) return DSERR_INVALIDPARAM;
+    *duplicate = nullptr;
+    SoundBuffer* ours = dynamic_cast<SoundBuffer*>(original);
+    if (!ours) return DSERR_INVALIDPARAM;
+    *duplicate = new (std::nothrow) SoundBuffer(*ours);
+    return *duplicate ? DS_OK : DSERR_OUTOFMEMORY;
+}
 
 HRESULT CreateSecondaryBuffer(LPCDSBUFFERDESC description, LPDIRECTSOUNDBUFFER* buffer, LPUNKNOWN outer)
 {

@@ -9,6 +9,10 @@ namespace zelvo::platform {
 // The checks and the buffer of IDirectSound::CreateSoundBuffer (see sound_buffers.cpp).
 HRESULT CreateSecondaryBuffer(LPCDSBUFFERDESC description, LPDIRECTSOUNDBUFFER* buffer, LPUNKNOWN outer);
 
+// IDirectSound::DuplicateSoundBuffer: a second buffer over the same samples, with its own play
+// position and settings; DSERR_INVALIDPARAM for a buffer that is not one of ours.
+HRESULT DuplicateBuffer(LPDIRECTSOUNDBUFFER original, LPDIRECTSOUNDBUFFER* duplicate);
+
 } // namespace zelvo::platform
 
 #endif

@@ -56,6 +56,8 @@ bool RerEV::SoundPlaying(SoundX* sound)
     if (!sound || sound->bufferIndex < 0) return false;
     LPDIRECTSOUNDBUFFER buffer = BufferOf(sound);
     if (!buffer) return false;
+    // Any voice SoundPlayVoice started counts too.
+    if (ExtraVoicePlaying(sound)) return true;
     DWORD status = 0;
     if (buffer->GetStatus(&status) != DS_OK) return false;
     return (status & DSBSTATUS_PLAYING) != 0;

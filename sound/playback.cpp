@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 
 #include <engine/rerev.h>
 
@@ -47,11 +48,45 @@ int32_t TruncateToInt32(double value)
     return static_cast<int32_t>(value);
 }
 
+// The voices SoundPlayVoice added to sounds, by buffer index: up to three duplicates of the
+// sound's own buffer, and when each of the four last started. Never destroyed: the release at
+// exit runs after static objects may be gone.
+struct VoiceSet {
+    LPDIRECTSOUNDBUFFER extra[MAX_SOUND_VOICES - 1] = {};
+    uint64_t started[MAX_SOUND_VOICES] = {};
+};
+uint64_t voiceClock = 0;
+
+std::map<int32_t, VoiceSet>& VoiceSets()
+{
+    static auto* sets = new std::map<int32_t, VoiceSet>;
+    return *sets;
+}
+
+bool BufferPlaying(LPDIRECTSOUNDBUFFER buffer)
+{
+    DWORD status = 0;
+    return buffer && buffer->GetStatus(&status) == DS_OK && (status & DSBSTATUS_PLAYING) != 0;
+}
+
 } // namespace
+
+bool ExtraVoicePlaying(const SoundX* sound)
+{
+    const auto found = VoiceSets().find(sound->bufferIndex);
+    if (found == VoiceSets().end()) return false;
+    for (LPDIRECTSOUNDBUFFER extra : found->second.extra)
+        if (BufferPlaying(extra)) return true;
+    return false;
+}
 
 void ReleaseSoundList()
 {
     ReleaseMusicBuffers();
+    for (auto& entry : VoiceSets())
+        for (LPDIRECTSOUNDBUFFER extra : entry.second.extra)
+            if (extra) extra->Release();
+    VoiceSets().clear();
     for (int32_t i = 0; i < Zelvo.soundCount; ++i) {
         if (Zelvo.soundBuffers[i]) Zelvo.soundBuffers[i]->Release();
     }
@@ -242,9 +277,56 @@ void RerEV::SoundRewind(SoundX* sound)
     if (buffer) buffer->SetCurrentPosition(0);
 }
 
+// One more voice of the sound: a voice that is not playing (its own buffer first), else a new
+// duplicate of its buffer while it has fewer than four, else the one started earliest, played
+// from the start at the volume and pan given.
+void RerEV::SoundPlayVoice(SoundX* sound, float volume, float pan)
+{
+    if (!sound) return;
+    if (sound->NeedsUpload()) SoundUpload(sound);
+    LPDIRECTSOUNDBUFFER own = BufferOf(sound);
+    if (!own) return;
+    VoiceSet& set = VoiceSets()[sound->bufferIndex];
+    const auto voice = [&](int k) { return k == 0 ? own : set.extra[k - 1]; };
+    int chosen = -1;
+    for (int k = 0; k < MAX_SOUND_VOICES && chosen < 0; ++k)
+        if (voice(k) && !BufferPlaying(voice(k))) chosen = k;
+    for (int k = 1; k < MAX_SOUND_VOICES && chosen < 0; ++k) {
+        if (voice(k) || !directSound) continue;
+        LPDIRECTSOUNDBUFFER duplicate = nullptr;
+        const HRESULT made = directSound->DuplicateSoundBuffer(own, &duplicate);
+        if (made == DS_OK && duplicate) {
+            set.extra[k - 1] = duplicate;
+            chosen = k;
+        } else {
+            char line[200];
+            DescribeFailedCall(line, sizeof line, "IDirectSound::DuplicateSoundBuffer", made);
+            debugLog.Write("RerEV::SoundPlayVoice: no more voices for the sound: ", line);
+            debugLog.Write("\n", "");
+            break;
+        }
+    }
+    if (chosen < 0) {
+        chosen = 0;
+        for (int k = 1; k < MAX_SOUND_VOICES; ++k)
+            if (voice(k) && set.started[k] < set.started[chosen]) chosen = k;
+    }
+    LPDIRECTSOUNDBUFFER buffer = voice(chosen);
+    buffer->Stop();
+    buffer->SetCurrentPosition(0);
+    buffer->SetVolume(TruncateToInt32(static_cast<double>(volume) * 5000.0 - 5000.0));
+    buffer->SetPan(TruncateToInt32(static_cast<double>(pan) * 10000.0));
+    buffer->Play(0, 0, 0);
+    set.started[chosen] = ++voiceClock;
+}
+
 void RerEV::SoundStop(SoundX* sound)
 {
     if (sound->bufferIndex < 0) return;
     LPDIRECTSOUNDBUFFER buffer = BufferOf(sound);
     if (buffer) buffer->Stop();
+    const auto found = VoiceSets().find(sound->bufferIndex);
+    if (found != VoiceSets().end())
+        for (LPDIRECTSOUNDBUFFER extra : found->second.extra)
+            if (extra) extra->Stop();
 }

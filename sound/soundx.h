@@ -97,4 +97,10 @@ public:
 void ReleaseSoundList();
 void ReleaseSoundListAtExit();
 
+// The most voices one sound plays at once through SoundPlayVoice: its own buffer and three
+// duplicates (IDirectSound::DuplicateSoundBuffer, which share its samples).
+constexpr int MAX_SOUND_VOICES = 4;
+// Whether a voice SoundPlayVoice added to the sound is playing (SoundPlaying asks).
+bool ExtraVoicePlaying(const SoundX* sound);
+
 #endif

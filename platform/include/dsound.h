@@ -54,6 +54,7 @@ typedef const DSBUFFERDESC* LPCDSBUFFERDESC;
 struct IDirectSound : IUnknown {
     virtual HRESULT SetCooperativeLevel(HWND window, DWORD level) = 0;
     virtual HRESULT CreateSoundBuffer(LPCDSBUFFERDESC description, LPDIRECTSOUNDBUFFER* buffer, LPUNKNOWN outer) = 0;
+    virtual HRESULT DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER original, LPDIRECTSOUNDBUFFER* duplicate) = 0;
 
 protected:
     ~IDirectSound() = default;

@@ -1,0 +1,123 @@
+// Voices: SoundPlayVoice starts one more voice of a sound beside those playing, up to four (the
+// sound's buffer and three duplicates sharing its samples), the earliest started again when all
+// four play; SoundStop stops them all and SoundPlaying is true while any plays. The mixer is
+// pulled by hand, so the output is the exact sum of the voices.
+#include <gtest/gtest.h>
+
+#include <zelvo.h>
+
+#include <cstdint>
+#include <vector>
+
+#include <platform/testing.h>
+
+namespace {
+
+using zelvo::testing::PullAudio;
+
+// 16-bit mono at the mixer's rate: sample i is (i * 37) % 4000 - 2000 + 1, so that four voices
+// add up without clipping.
+int16_t Value(int32_t i)
+{
+    return static_cast<int16_t>((i * 37) % 4000 - 2000 + 1);
+}
+
+void Fill(SoundX& sound, int32_t frames)
+{
+    sound.sampleRate = 44100;
+    sound.sampleBits = 16;
+    sound.channels = 1;
+    sound.frameCount = frames;
+    sound.byteCount = frames * 2;
+    sound.duration = static_cast<float>(frames) / 44100;
+    delete[] sound.data;
+    sound.data = new uint8_t[sound.byteCount];
+    for (int32_t i = 0; i < frames; ++i) {
+        const uint16_t v = static_cast<uint16_t>(Value(i));
+        sound.data[2 * i] = static_cast<uint8_t>(v);
+        sound.data[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    sound.dirty = true;
+}
+
+class Voices : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        zelvo::testing::ResetDesktop();
+        zelvo::testing::PullAudioByHand();
+        ASSERT_EQ(DirectSoundCreate(nullptr, &Zelvo.directSound, nullptr), DS_OK);
+        Zelvo.status = INIT_OK;
+    }
+    void TearDown() override
+    {
+        ReleaseSoundList();
+        Zelvo.status = NO_INIT;
+        zelvo::testing::ResetDesktop();
+    }
+};
+
+// Voices started 10 frames apart: the output is their sum; the fifth starts the first again.
+TEST_F(Voices, UpToFourVoicesPlayAtOnceAndTheFifthRestartsTheEarliest)
+{
+    SoundX sound;
+    Fill(sound, 200);
+    std::vector<int32_t> starts;
+    std::vector<int16_t> out;
+    for (int v = 0; v < 5; ++v) {
+        Zelvo.SoundPlayVoice(&sound, 1.0f, 0.0f);
+        starts.push_back(v * 10);
+        const std::vector<int16_t> part = PullAudio(10);
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    const std::vector<int16_t> rest = PullAudio(250);
+    out.insert(out.end(), rest.begin(), rest.end());
+    for (int32_t t = 0; t < static_cast<int32_t>(out.size() / 2); ++t) {
+        int32_t expected = 0;
+        for (int v = 0; v < 5; ++v) {
+            // Voice 0 played from frame 0 until voice 4 started it again at frame 40.
+            const int32_t from = starts[static_cast<size_t>(v)], until = v == 0 ? 40 : 1 << 30;
+            if (t >= from && t < until && t - from < 200) expected += Value(t - from);
+        }
+        ASSERT_EQ(out[2 * static_cast<size_t>(t)], expected) << "frame " << t;
+        ASSERT_EQ(out[2 * static_cast<size_t>(t) + 1], expected) << "frame " << t;
+    }
+    EXPECT_FALSE(Zelvo.SoundPlaying(&sound));
+}
+
+TEST_F(Voices, SoundPlayingSeesEveryVoiceAndSoundStopStopsThemAll)
+{
+    SoundX sound;
+    Fill(sound, 100);
+    Zelvo.SoundPlay(&sound, 0);
+    PullAudio(60);
+    Zelvo.SoundPlayVoice(&sound, 1.0f, 0.0f); // the sound's own buffer still plays: a duplicate
+    PullAudio(60);
+    EXPECT_TRUE(Zelvo.SoundPlaying(&sound)) << "the duplicate plays on after the first voice ended";
+    Zelvo.SoundPlayVoice(&sound, 0.5f, 0.0f);
+    Zelvo.SoundStop(&sound);
+    EXPECT_FALSE(Zelvo.SoundPlaying(&sound));
+    for (int16_t v : PullAudio(200)) ASSERT_EQ(v, 0);
+
+    // A duplicate shares the samples: what the sound holds now is what every voice plays.
+    for (int32_t i = 0; i < 100; ++i) sound.data[2 * i] = sound.data[2 * i + 1] = 0;
+    sound.dirty = true;
+    Zelvo.SoundPlayVoice(&sound, 1.0f, 0.0f);
+    Zelvo.SoundPlayVoice(&sound, 1.0f, 0.0f);
+    for (int16_t v : PullAudio(100)) ASSERT_EQ(v, 0);
+}
+
+TEST(DuplicateSoundBuffer, OnlyOurOwnBuffersAreDuplicated)
+{
+    zelvo::testing::ResetDesktop();
+    LPDIRECTSOUND directSound = nullptr;
+    ASSERT_EQ(DirectSoundCreate(nullptr, &directSound, nullptr), DS_OK);
+    LPDIRECTSOUNDBUFFER duplicate = reinterpret_cast<LPDIRECTSOUNDBUFFER>(1);
+    EXPECT_EQ(directSound->DuplicateSoundBuffer(nullptr, &duplicate), DSERR_INVALIDPARAM);
+    EXPECT_EQ(duplicate, nullptr);
+    EXPECT_EQ(directSound->DuplicateSoundBuffer(nullptr, nullptr), DSERR_INVALIDPARAM);
+    directSound->Release();
+    zelvo::testing::ResetDesktop();
+}
+
+} // namespace

@@ -141,6 +141,8 @@ public:
 
     // Sounds: one shared format, one playback buffer per registered sound.
     int32_t soundRate, soundBits, soundChannels;
+    // The format SetSoundFormat chose (0 while none): every sound is converted to it.
+    int32_t chosenRate, chosenBits, chosenChannels;
     int32_t soundCount, soundCapacity;
     SoundX** sounds;                    // registered sounds; not owned
     LPDIRECTSOUNDBUFFER* soundBuffers;  // entry i plays sounds[i]
@@ -382,6 +384,14 @@ public:
     // one started earliest starts again. SoundStop stops them all; SoundPlaying is true while
     // any plays.
     void SoundPlayVoice(SoundX* sound, float volume, float pan);
+    // Chooses the sounds' shared format before the first sound is played: from then on every
+    // sound is converted to it when it is loaded (LoadWav, LoadOgg) and, one filled by other
+    // means, when it is first played: resampled (linear interpolation), its channels mixed
+    // (stereo to mono: the mean) or doubled, its samples made 8 or 16 bits; so no
+    // SOUNDMATCH_FAILED can arise. 1 when chosen; 0, nothing changed, for a rate outside
+    // 100..200000, bits other than 8 or 16, channels other than 1 or 2, or once a sound has been
+    // played. Without it the first sound played fixes the format, as it always has.
+    int32_t SetSoundFormat(int32_t rate, int32_t bits, int32_t channels);
 
     // Music, streamed from its file (sound/music.h). MusicPlay starts it from its beginning,
     // once (loop 0) or over and over (loop 1); false where it cannot play (not open, no sound

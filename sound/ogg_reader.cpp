@@ -124,5 +124,6 @@ bool SoundX::LoadOgg(const char* path)
     frameCount = static_cast<int32_t>(kept);
     duration = static_cast<float>(frameCount) / static_cast<float>(sampleRate);
     dirty = true;
+    ConvertToChosenFormat(this);
     return true;
 }

@@ -97,6 +97,9 @@ void ReleaseSoundList()
     Zelvo.soundCount = 0;
     Zelvo.soundCapacity = 0;
     Zelvo.soundRate = 0;
+    Zelvo.chosenRate = 0;
+    Zelvo.chosenBits = 0;
+    Zelvo.chosenChannels = 0;
     Zelvo.soundBits = 0;
     Zelvo.soundChannels = 0;
     if (Zelvo.directSound) Zelvo.directSound->Release();
@@ -132,6 +135,15 @@ int32_t RerEV::SoundAdd(SoundX* sound)
     // format, and must not keep every later sound from playing in its own.
     bool fixed = false;
     for (int32_t i = 0; i < soundCount; ++i) fixed = fixed || soundBuffers[i] != nullptr;
+    // A chosen format: the sound is made of it first (a sound filled by other means than a
+    // load), and it is the shared format.
+    if (chosenRate != 0) {
+        ConvertSound(sound, chosenRate, chosenBits, chosenChannels);
+        soundRate = chosenRate;
+        soundBits = chosenBits;
+        soundChannels = chosenChannels;
+        fixed = true;
+    }
     if (!fixed) {
         soundChannels = sound->GetChannels();
         soundBits = sound->GetSampleBits();
@@ -275,6 +287,18 @@ void RerEV::SoundRewind(SoundX* sound)
     if (sound->NeedsUpload()) SoundUpload(sound);
     LPDIRECTSOUNDBUFFER buffer = BufferOf(sound);
     if (buffer) buffer->SetCurrentPosition(0);
+}
+
+int32_t RerEV::SetSoundFormat(int32_t rate, int32_t bits, int32_t channels)
+{
+    if (rate < DSBFREQUENCY_MIN || rate > DSBFREQUENCY_MAX || (bits != 8 && bits != 16) || (channels != 1 && channels != 2))
+        return 0;
+    for (int32_t i = 0; i < soundCount; ++i)
+        if (soundBuffers[i]) return 0; // a sound has played: its format is fixed
+    chosenRate = rate;
+    chosenBits = bits;
+    chosenChannels = channels;
+    return 1;
 }
 
 // One more voice of the sound: a voice that is not playing (its own buffer first), else a new

@@ -100,6 +100,14 @@ void ReleaseSoundListAtExit();
 // The most voices one sound plays at once through SoundPlayVoice: its own buffer and three
 // duplicates (IDirectSound::DuplicateSoundBuffer, which share its samples).
 constexpr int MAX_SOUND_VOICES = 4;
+// Converts the sound's samples to the format given (sound/convert.cpp; RerEV::SetSoundFormat
+// says how); nothing when it is that format already, has no samples, or the result would not
+// fit 2^31 - 1 bytes (a debug.txt line then). LoadWav and LoadOgg call it with the chosen
+// format once one is chosen.
+void ConvertSound(SoundX* sound, int32_t rate, int32_t bits, int32_t channels);
+// ConvertSound to the format SetSoundFormat chose, where one is chosen.
+void ConvertToChosenFormat(SoundX* sound);
+
 // Whether a voice SoundPlayVoice added to the sound is playing (SoundPlaying asks).
 bool ExtraVoicePlaying(const SoundX* sound);
 

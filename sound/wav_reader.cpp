@@ -616,5 +616,6 @@ bool SoundX::LoadWav(const char* path)
         duration = static_cast<float>(frameCount) / static_cast<float>(sampleRate);
     }
     dirty = true;
+    ConvertToChosenFormat(this);
     return true;
 }

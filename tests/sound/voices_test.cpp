@@ -7,9 +7,13 @@
 #include <zelvo.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include <platform/testing.h>
+
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -118,6 +122,85 @@ TEST(DuplicateSoundBuffer, OnlyOurOwnBuffersAreDuplicated)
     EXPECT_EQ(directSound->DuplicateSoundBuffer(nullptr, nullptr), DSERR_INVALIDPARAM);
     directSound->Release();
     zelvo::testing::ResetDesktop();
+}
+
+} // namespace
+
+namespace {
+
+// An 8-bit mono WAV at 11025 Hz whose samples rise by 2 each frame from 28.
+void WriteRamp(const char* path, int32_t frames)
+{
+    std::vector<uint8_t> bytes = {'R', 'I', 'F', 'F'};
+    const auto put32 = [&](uint32_t v) { for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<uint8_t>(v >> (8 * k))); };
+    const auto put16 = [&](uint16_t v) { bytes.push_back(static_cast<uint8_t>(v)); bytes.push_back(static_cast<uint8_t>(v >> 8)); };
+    put32(36 + static_cast<uint32_t>(frames) + (frames & 1));
+    for (char c : std::string("WAVEfmt ")) bytes.push_back(static_cast<uint8_t>(c));
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(11025);
+    put32(11025);
+    put16(1);
+    put16(8);
+    for (char c : std::string("data")) bytes.push_back(static_cast<uint8_t>(c));
+    put32(static_cast<uint32_t>(frames));
+    for (int32_t i = 0; i < frames; ++i) bytes.push_back(static_cast<uint8_t>(28 + 2 * i));
+    if (frames & 1) bytes.push_back(128);
+    FILE* file = fopen(path, "wb");
+    ASSERT_NE(file, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+}
+
+int16_t Sample16(const SoundX& sound, int32_t index)
+{
+    return static_cast<int16_t>(sound.data[2 * index] | sound.data[2 * index + 1] << 8);
+}
+
+TEST_F(Voices, SetSoundFormatConvertsEverySoundSoNoneMismatches)
+{
+    ScratchFolder folder;
+    // Refused: out of the mixer's range.
+    EXPECT_EQ(Zelvo.SetSoundFormat(99, 16, 2), 0);
+    EXPECT_EQ(Zelvo.SetSoundFormat(200001, 16, 2), 0);
+    EXPECT_EQ(Zelvo.SetSoundFormat(22050, 12, 2), 0);
+    EXPECT_EQ(Zelvo.SetSoundFormat(22050, 16, 3), 0);
+    EXPECT_EQ(Zelvo.chosenRate, 0);
+    ASSERT_EQ(Zelvo.SetSoundFormat(22050, 16, 2), 1);
+
+    // Loaded: 11025 Hz 8-bit mono becomes 22050 Hz 16-bit stereo, every other frame between
+    // two of the file's (linear interpolation), both channels alike.
+    WriteRamp("ramp.wav", 100);
+    SoundX ramp;
+    ASSERT_TRUE(ramp.LoadWav("ramp.wav"));
+    EXPECT_EQ(ramp.sampleRate, 22050);
+    EXPECT_EQ(ramp.sampleBits, 16);
+    EXPECT_EQ(ramp.channels, 2);
+    ASSERT_EQ(ramp.frameCount, 200);
+    EXPECT_EQ(ramp.byteCount, 800);
+    for (int32_t j = 0; j < 198; ++j) {
+        const int32_t expected = (28 + 2 * (j / 2) - 128) * 256 + (j % 2 ? 256 : 0);
+        ASSERT_EQ(Sample16(ramp, 2 * j), expected) << "frame " << j;
+        ASSERT_EQ(Sample16(ramp, 2 * j + 1), expected) << "frame " << j;
+    }
+
+    // A sound filled by hand in another format is converted when first played; no report.
+    SoundX other;
+    Fill(other, 441); // 44100 Hz 16-bit mono
+    Zelvo.SoundPlay(&ramp, 0);
+    Zelvo.SoundPlay(&other, 0);
+    EXPECT_EQ(Zelvo.status, INIT_OK);
+    EXPECT_EQ(other.sampleRate, 22050);
+    EXPECT_EQ(other.channels, 2);
+    EXPECT_EQ(other.frameCount, 221);
+    for (int32_t j = 0; j < 220; ++j) ASSERT_EQ(Sample16(other, 2 * j), Value(2 * j)) << "frame " << j;
+    EXPECT_EQ(Zelvo.soundRate, 22050);
+    EXPECT_EQ(Zelvo.soundChannels, 2);
+
+    // Once a sound has played the format is fixed.
+    EXPECT_EQ(Zelvo.SetSoundFormat(44100, 8, 1), 0);
+    EXPECT_EQ(Zelvo.chosenRate, 22050);
 }
 
 } // namespace

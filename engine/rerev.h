@@ -344,6 +344,16 @@ public:
     void KeyLiftArrived(uint8_t code);
     void MouseLifted(int32_t button);
     void FocusChanged(int32_t has);
+    // Where files live (engine/paths.cpp). BasePath: the program's folder with its separator
+    // ("" when it cannot be told; in a web page "/", where the page's files are), so that a game
+    // started from another folder still finds its assets. SavePath(gameName): a folder of the
+    // user's own for the game's saved files, made on demand and ending in its separator:
+    // %APPDATA%\NAME\ on Windows, $XDG_DATA_HOME/NAME/ (or ~/.local/share/NAME/) elsewhere; null,
+    // with a debug.txt line, for a name that is not one plain folder name (letters, digits,
+    // blanks, '.', '-', '_'; at most 64; not starting with '.') or a folder that cannot be made.
+    // Both strings stay valid until the next call with the same name.
+    const char* BasePath();
+    const char* SavePath(const char* gameName);
     // Splits `line` into argc and argv (engine/command_line.cpp); WinMain calls it.
     void SetCommandLine(const char* line);
 

@@ -5,11 +5,21 @@
 // a game sees exactly the arguments it was started with.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+
+#include <unistd.h>
 
 #include "device.h"
 
 namespace {
+
+std::string& ProgramPath()
+{
+    static std::string path;
+    return path;
+}
 
 std::string& CommandLine()
 {
@@ -54,6 +64,23 @@ void KeepCommandLine(int argc, char** argv)
         else AppendQuoted(line, argv[i]);
     }
     CommandLine() = line;
+
+    // The program's file: where the system says it is, else argv[0] against the current folder.
+    std::string program;
+    char link[4096];
+    const ssize_t length = readlink("/proc/self/exe", link, sizeof link - 1);
+    if (length > 0) {
+        program.assign(link, static_cast<size_t>(length));
+    } else if (argc > 0 && argv[0]) {
+        program = argv[0];
+        while (program.rfind("./", 0) == 0) program.erase(0, 2);
+        if (program.empty() || program[0] != '/') {
+            char here[4096];
+            const std::string folder = getcwd(here, sizeof here) ? here : "";
+            program = (folder == "/" ? "" : folder) + "/" + program;
+        }
+    }
+    ProgramPath() = program;
 }
 
 } // namespace zelvo::platform
@@ -61,4 +88,14 @@ void KeepCommandLine(int argc, char** argv)
 LPSTR WINAPI GetCommandLineA(void)
 {
     return &CommandLine()[0];
+}
+
+DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
+{
+    const std::string& path = ProgramPath();
+    if (module || !fileName || size == 0 || path.empty()) return 0;
+    const size_t copied = std::min<size_t>(path.size(), size - 1);
+    std::memcpy(fileName, path.data(), copied);
+    fileName[copied] = '\0';
+    return copied < path.size() ? size : static_cast<DWORD>(copied);
 }

@@ -49,6 +49,7 @@ typedef uint32_t ULONG; // 32 bits, as on Windows (not the host's unsigned long)
 #define ZELVO_DECLARE_HANDLE(name) struct name##__ { int unused; }; typedef struct name##__* name
 ZELVO_DECLARE_HANDLE(HWND);
 ZELVO_DECLARE_HANDLE(HINSTANCE);
+typedef HINSTANCE HMODULE;
 ZELVO_DECLARE_HANDLE(HICON);
 ZELVO_DECLARE_HANDLE(HMENU);
 ZELVO_DECLARE_HANDLE(HDC);
@@ -325,6 +326,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
 // The process's command line, as Windows keeps it: the program and its arguments in one string,
 // each quoted where it must be so that the Windows rules split it back into the same words.
 LPSTR WINAPI GetCommandLineA(void);
+// The program's own file: its full path (module must be null). The length copied, without the
+// terminating zero; `size` when the path was cut to fit; 0 when it cannot be told.
+DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 
 // Messages.
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT removeMessage);

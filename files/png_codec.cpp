@@ -20,9 +20,6 @@ namespace {
 const char* const PNG_NOT_FOUND_TEXT =
     ".PNG File Not Found: %s\n\nMake sure paths and names of PNG images are correct. If you started the game "
     "outside of Visual C++, make sure the executable is in the correct location to find images.";
-const char* const TIF_NOT_FOUND_TEXT =
-    ".TIF File Not Found: %s\n\nMake sure paths and names of TIF images are correct. If you started the game "
-    "outside of Visual C++, make sure the executable is in the correct location to find images.";
 const char* const ERROR_CAPTION = "Zelvo Error";
 const uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
@@ -304,7 +301,9 @@ void LoadPicture(const char* name, Image* target, int32_t purpose)
     File file;
     const int32_t opened = file.Open(name, FILE_READ | RANDOM);
     if (opened == FILE_NOTEXIST) {
-        ShowNotFound(EndsWithPng(name) ? PNG_NOT_FOUND_TEXT : TIF_NOT_FOUND_TEXT, name);
+        // The box of the format the name gives: the PNG reader's, or the TIFF reader's own.
+        if (EndsWithPng(name)) ShowNotFound(PNG_NOT_FOUND_TEXT, name);
+        else TiffCodec().Load(name, target);
         FatalEnd();
     }
     uint8_t signature[8] = {};

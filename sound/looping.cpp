@@ -1,9 +1,6 @@
 // Looping sounds and the question whether a sound still plays: DirectSound's looping play
 // (DSBPLAY_LOOPING) and the buffer's status (DSBSTATUS_PLAYING), on the same playback buffer
 // SoundPlay uses, so SoundStop, SoundRewind and SoundPlay work on a looping sound as on any.
-#include <cmath>
-#include <limits>
-
 #include <engine/rerev.h>
 
 #include "soundx.h"
@@ -15,15 +12,6 @@ LPDIRECTSOUNDBUFFER BufferOf(SoundX* sound)
     const int32_t index = sound->bufferIndex;
     if (index < 0 || index >= Zelvo.soundCount || !Zelvo.soundBuffers) return nullptr;
     return Zelvo.soundBuffers[index];
-}
-
-// As SoundPlay converts: values beyond 32 bits (and NaN) become one the platform refuses.
-int32_t Hundredths(double value)
-{
-    if (std::isnan(value)) return std::numeric_limits<int32_t>::min();
-    if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
 }
 
 } // namespace
@@ -45,9 +33,7 @@ void RerEV::SoundLoop(SoundX* sound, float volume, float pan)
     LPDIRECTSOUNDBUFFER buffer = BufferOf(sound);
     if (!buffer) return;
     buffer->SetCurrentPosition(0);
-    // The scale SoundPlay uses: volume 1.0 full, 0.0 -50 dB; pan -1.0 left to 1.0 right.
-    buffer->SetVolume(Hundredths(static_cast<double>(volume) * 5000.0 - 5000.0));
-    buffer->SetPan(Hundredths(static_cast<double>(pan) * 10000.0));
+    SetVolumeAndPan(buffer, volume, pan); // the scale SoundPlay uses
     buffer->Play(0, 0, DSBPLAY_LOOPING);
 }
 

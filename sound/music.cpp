@@ -226,14 +226,6 @@ int64_t TicksPerSecond()
     return frequency.QuadPart > 0 ? frequency.QuadPart : 1;
 }
 
-int32_t TruncateToInt32(double value)
-{
-    if (std::isnan(value)) return std::numeric_limits<int32_t>::min();
-    if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
-
 } // namespace
 
 struct Music::Stream {
@@ -527,8 +519,7 @@ bool RerEV::MusicPlay(Music* music, int32_t loop)
         Log(s.name, "the file cannot be read from its start - the music is not played.");
         return false;
     }
-    s.buffer->SetVolume(TruncateToInt32(static_cast<double>(s.volume) * 5000.0 - 5000.0));
-    s.buffer->SetPan(TruncateToInt32(static_cast<double>(s.pan) * 10000.0));
+    SetVolumeAndPan(s.buffer, s.volume, s.pan);
     return s.Start();
 }
 
@@ -546,8 +537,7 @@ void RerEV::MusicVolume(Music* music, float volume, float pan)
     s.volume = volume;
     s.pan = pan;
     if (!s.buffer) return;
-    s.buffer->SetVolume(TruncateToInt32(static_cast<double>(volume) * 5000.0 - 5000.0));
-    s.buffer->SetPan(TruncateToInt32(static_cast<double>(pan) * 10000.0));
+    SetVolumeAndPan(s.buffer, volume, pan);
 }
 
 bool RerEV::MusicPlaying(Music* music)

@@ -71,6 +71,12 @@ bool BufferPlaying(LPDIRECTSOUNDBUFFER buffer)
 
 } // namespace
 
+void SetVolumeAndPan(IDirectSoundBuffer* buffer, float volume, float pan)
+{
+    buffer->SetVolume(TruncateToInt32(static_cast<double>(volume) * 5000.0 - 5000.0));
+    buffer->SetPan(TruncateToInt32(static_cast<double>(pan) * 10000.0));
+}
+
 bool ExtraVoicePlaying(const SoundX* sound)
 {
     const auto found = VoiceSets().find(sound->bufferIndex);
@@ -265,10 +271,7 @@ void RerEV::SoundPlay(SoundX* sound, int32_t resume, float volume, float pan)
     LPDIRECTSOUNDBUFFER buffer = BufferOf(sound);
     if (!buffer) return;
     if (resume == 0) buffer->SetCurrentPosition(0);
-    // Hundredths of a decibel: volume 1.0 is full, 0.5 is -25 dB, 0.0 is -50 dB. Values the
-    // platform refuses leave the buffer's previous setting.
-    buffer->SetVolume(TruncateToInt32(static_cast<double>(volume) * 5000.0 - 5000.0));
-    buffer->SetPan(TruncateToInt32(static_cast<double>(pan) * 10000.0));
+    SetVolumeAndPan(buffer, volume, pan);
     buffer->Play(0, 0, 0);
 }
 
@@ -278,8 +281,7 @@ void RerEV::SoundVolume(SoundX* sound, float volume, float pan)
 {
     LPDIRECTSOUNDBUFFER buffer = BufferOf(sound);
     if (!buffer) return;
-    buffer->SetVolume(TruncateToInt32(static_cast<double>(volume) * 5000.0 - 5000.0));
-    buffer->SetPan(TruncateToInt32(static_cast<double>(pan) * 10000.0));
+    SetVolumeAndPan(buffer, volume, pan);
 }
 
 void RerEV::SoundRewind(SoundX* sound)
@@ -338,8 +340,7 @@ void RerEV::SoundPlayVoice(SoundX* sound, float volume, float pan)
     LPDIRECTSOUNDBUFFER buffer = voice(chosen);
     buffer->Stop();
     buffer->SetCurrentPosition(0);
-    buffer->SetVolume(TruncateToInt32(static_cast<double>(volume) * 5000.0 - 5000.0));
-    buffer->SetPan(TruncateToInt32(static_cast<double>(pan) * 10000.0));
+    SetVolumeAndPan(buffer, volume, pan);
     buffer->Play(0, 0, 0);
     set.started[chosen] = ++voiceClock;
 }

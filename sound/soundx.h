@@ -53,6 +53,8 @@
 
 #include <cstdint>
 
+struct IDirectSoundBuffer;
+
 class SoundX {
 public:
     int32_t sampleRate;   // samples per second per channel
@@ -96,6 +98,11 @@ public:
 // stage and the first registration ask for it).
 void ReleaseSoundList();
 void ReleaseSoundListAtExit();
+
+// SoundPlay's volume (1.0 full, 0.5 -25 dB, 0.0 -50 dB) and pan (-1.0 left .. 1.0 right) set
+// on a buffer in hundredths of a decibel; values beyond 32 bits (and NaN) become ones the
+// platform refuses, which leave the buffer's setting as it was. Sounds and music share it.
+void SetVolumeAndPan(IDirectSoundBuffer* buffer, float volume, float pan);
 
 // The most voices one sound plays at once through SoundPlayVoice: its own buffer and three
 // duplicates (IDirectSound::DuplicateSoundBuffer, which share its samples).

@@ -23,6 +23,7 @@
 #include <files/file.h>
 
 #include "ogg_stream.h"
+#include "pcm_samples.h"
 #include "soundx.h"
 
 namespace {
@@ -133,8 +134,9 @@ public:
             reason = channels < 1 ? "no channels" : "more than two channels";
             return false;
         }
-        frameBytes_ = channels * (bits_ / 8);
-        if (blockAlign_ < frameBytes_) blockAlign_ = frameBytes_;
+        // The container of each sample from the block alignment, as LoadWav takes it.
+        sampleBytes_ = std::max<int32_t>(bits_ / 8, blockAlign_ / channels);
+        if (blockAlign_ < sampleBytes_ * channels) blockAlign_ = sampleBytes_ * channels;
         frames = dataBytes_ / blockAlign_;
         return true;
     }
@@ -150,7 +152,7 @@ public:
         }
         for (int32_t f = 0; f < n; ++f) {
             const uint8_t* p = bytes_.data() + static_cast<size_t>(f) * blockAlign_;
-            for (int32_t c = 0; c < channels; ++c) out[f * channels + c] = Sample(p + c * (bits_ / 8));
+            for (int32_t c = 0; c < channels; ++c) out[f * channels + c] = Sample(p + c * sampleBytes_);
         }
         position_ += n;
         return n;
@@ -171,34 +173,13 @@ private:
         return file_.Seek64(at) == FILE_OK && file_.ReadBytes(static_cast<int32_t>(bytes), into) == FILE_OK;
     }
 
-    // One sample to 16 bits: wider PCM rounded to the nearest (the top clipped), floating point
-    // times 32768, rounded and clipped; 8-bit PCM is unsigned.
+    // One sample to 16 bits as LoadWav makes it (pcm_samples.h): in a container wider than the
+    // sample (24 bits in 4 bytes) the container's top bytes; 8-bit PCM is unsigned.
     int16_t Sample(const uint8_t* p) const
     {
-        if (float_) {
-            double v;
-            if (bits_ == 32) {
-                float f;
-                memcpy(&f, p, 4);
-                v = f;
-            } else {
-                memcpy(&v, p, 8);
-            }
-            if (std::isnan(v)) return 0;
-            return static_cast<int16_t>(std::clamp(std::lround(std::clamp(v, -2.0, 2.0) * 32768.0), -32768L, 32767L));
-        }
-        switch (bits_) {
-        case 8: return static_cast<int16_t>((p[0] - 128) * 256);
-        case 16: return static_cast<int16_t>(Le16(p));
-        case 24: {
-            const int32_t v = static_cast<int32_t>(uint32_t{p[0]} << 8 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 24) >> 8;
-            return static_cast<int16_t>(std::min<int32_t>((v + 0x80) >> 8, 32767));
-        }
-        default: {
-            const int64_t v = static_cast<int32_t>(Le32(p));
-            return static_cast<int16_t>(std::min<int64_t>((v + 0x8000) >> 16, 32767));
-        }
-        }
+        if (float_) return pcm::FloatSampleTo16(p, sampleBytes_);
+        if (bits_ == 8) return static_cast<int16_t>((p[0] - 128) * 256);
+        return pcm::IntegerSampleTo16(p, sampleBytes_);
     }
 
     File file_;
@@ -206,7 +187,7 @@ private:
     int64_t dataBytes_ = 0;
     int32_t blockAlign_ = 0;
     int32_t bits_ = 0;
-    int32_t frameBytes_ = 0;
+    int32_t sampleBytes_ = 0;
     bool float_ = false;
     int64_t position_ = 0;
     std::vector<uint8_t> bytes_;

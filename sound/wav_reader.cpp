@@ -14,6 +14,7 @@
 #include <files/byte_order.h>
 #include <files/file.h>
 
+#include "pcm_samples.h"
 #include "soundx.h"
 
 namespace {
@@ -133,21 +134,6 @@ int16_t ALaw(uint8_t code)
     int magnitude = (code & 0x0F) << 4;
     magnitude = exponent == 0 ? magnitude + 8 : (magnitude + 0x108) << (exponent - 1);
     return static_cast<int16_t>(code & 0x80 ? magnitude : -magnitude);
-}
-
-// A 32-bit signed sample rounded to 16 bits, the top clipped (as sox rounds).
-int16_t Round32To16(int32_t v)
-{
-    if (v > INT32_MAX - 0x8000) return INT16_MAX;
-    return static_cast<int16_t>((static_cast<int64_t>(v) + 0x8000) >> 16);
-}
-
-int16_t FloatTo16(double v)
-{
-    const double scaled = std::nearbyint(v * 32768.0);
-    if (!(scaled > -32768.0)) return v > 0 ? INT16_MAX : INT16_MIN; // NaN gives the lowest
-    if (scaled > 32767.0) return INT16_MAX;
-    return static_cast<int16_t>(scaled);
 }
 
 struct Format {
@@ -277,10 +263,6 @@ void DecodeImaBlock(const Format& f, const uint8_t* in, int32_t frames, int16_t*
 // from frame `first` on.
 void Convert(const Format& f, const uint8_t* in, int32_t count, uint8_t* block, int32_t first)
 {
-    const auto le32 = [](const uint8_t* p) {
-        return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-               static_cast<uint32_t>(p[3]) << 24;
-    };
     if (f.keptBits == 8) {
         for (int32_t i = 0; i < count; ++i)
             memcpy(block + static_cast<size_t>(first + i) * f.channels, in + static_cast<size_t>(i) * f.frameBytes, f.channels);
@@ -297,25 +279,11 @@ void Convert(const Format& f, const uint8_t* in, int32_t count, uint8_t* block, 
             } else if (f.code == FORMAT_ALAW) {
                 v = ALaw(*s);
             } else if (f.code == FORMAT_FLOAT) {
-                if (f.sampleBytes == 4) {
-                    const uint32_t raw = le32(s);
-                    float x;
-                    memcpy(&x, &raw, 4);
-                    v = FloatTo16(x);
-                } else {
-                    const uint64_t raw = le32(s) | uint64_t{le32(s + 4)} << 32;
-                    double x;
-                    memcpy(&x, &raw, 8);
-                    v = FloatTo16(x);
-                }
+                v = pcm::FloatSampleTo16(s, f.sampleBytes);
             } else {
-                // Integer PCM of 16 to 32 bits, little-endian: its top 32 bits, then 16. In a
-                // wider container the sample is its top bytes, or its low ones where the
+                // In a wider container the sample is its top bytes, or its low ones where the
                 // writer put it there.
-                const int32_t bytes = f.lowJustified ? f.bits / 8 : f.sampleBytes;
-                uint32_t wide = 0;
-                for (int32_t k = 0; k < bytes && k < 4; ++k) wide |= static_cast<uint32_t>(s[bytes - 1 - k]) << (24 - 8 * k);
-                v = Round32To16(static_cast<int32_t>(wide));
+                v = pcm::IntegerSampleTo16(s, f.lowJustified ? f.bits / 8 : f.sampleBytes);
             }
             // Stored little-endian, as 16-bit samples in a file are.
             uint8_t* o = reinterpret_cast<uint8_t*>(out + static_cast<size_t>(i) * f.channels + c);

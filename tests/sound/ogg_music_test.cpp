@@ -252,6 +252,44 @@ TEST_F(MusicStream, MusicPlayedOnceEndsAfterItsLastFrameAndTakesNoPartInTheSound
     for (int32_t i = 0; i < 100; ++i) ASSERT_EQ(again[static_cast<size_t>(i)], Value(i));
 }
 
+// WAV files streamed: the samples LoadWav keeps of the same file, for every kind of sample the
+// stream reads (24 and 32-bit PCM, 24 bits in 4-byte containers, floating point, extensible).
+TEST_F(MusicStream, WavMusicStreamsWhatLoadWavLoads)
+{
+    // 24 bits in 4-byte containers, the sample in the top bytes: 0x00 then 3 bytes.
+    {
+        std::vector<uint8_t> bytes = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                                      1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x10, 0xB1, 2, 0, 4, 0, 24, 0, 'd', 'a', 't', 'a'};
+        const uint32_t frames = 3000;
+        for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<uint8_t>((frames * 4) >> (8 * k)));
+        for (uint32_t i = 0; i < frames; ++i) {
+            const int32_t v = static_cast<int32_t>((i * 2654435761u) >> 8) - (1 << 23);
+            bytes.insert(bytes.end(), {0, static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16)});
+        }
+        const uint32_t riff = static_cast<uint32_t>(bytes.size() - 8);
+        for (int k = 0; k < 4; ++k) bytes[4 + k] = static_cast<uint8_t>(riff >> (8 * k));
+        files_test::WriteBytes("container24.wav", bytes);
+    }
+    const std::string fixtures = std::string(ZELVO_FIXTURES_DIR) + "/wav/";
+    for (const std::string& path : {fixtures + "pcm24_44100.wav", fixtures + "float32_44100.wav",
+                                    fixtures + "extensible24_44100.wav", fixtures + "stereo16_44100.wav",
+                                    std::string("container24.wav")}) {
+        SCOPED_TRACE(path);
+        SoundX whole;
+        ASSERT_TRUE(whole.LoadWav(path.c_str()));
+        ASSERT_EQ(whole.sampleRate, 44100);
+        ASSERT_EQ(whole.sampleBits, 16);
+        Music music;
+        ASSERT_TRUE(music.Open(path.c_str()));
+        ASSERT_TRUE(Zelvo.MusicPlay(&music, 0));
+        const std::vector<int16_t> heard = Play(whole.frameCount);
+        const std::vector<int16_t> samples = Samples(whole);
+        for (int32_t i = 0; i < whole.frameCount; ++i)
+            ASSERT_EQ(heard[static_cast<size_t>(i)], samples[static_cast<size_t>(i) * whole.channels]) << "frame " << i;
+        Zelvo.MusicStop(&music);
+    }
+}
+
 // Ogg Vorbis streamed: the same samples LoadOgg decodes, and on the loop's next turn the first.
 TEST_F(MusicStream, OggMusicStreamsWhatLoadOggDecodesAndLoops)
 {

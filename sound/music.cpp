@@ -463,7 +463,10 @@ void ReleaseMusicBuffers()
 
 bool RerEV::MusicPlay(Music* music, int32_t loop)
 {
-    if (!music || !music->stream) return false;
+    if (!music || !music->stream) {
+        debugLog.Write("Music: MusicPlay of a music that is not open (Open failed or was not called) - not played.\n", "");
+        return false;
+    }
     Music::Stream& s = *music->stream;
     if (!s.buffer) {
         if (!directSound) {

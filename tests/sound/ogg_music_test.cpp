@@ -334,6 +334,7 @@ TEST_F(MusicStream, FilesThatCannotStreamAreRefusedAndTheGameGoesOn)
         EXPECT_NE(log.find("Music: " + c.path + ": " + c.reason), std::string::npos) << log;
     }
     EXPECT_TRUE(zelvo::testing::MessageBoxes().empty());
+    EXPECT_NE(folder.Read("debug.txt").find("Music: MusicPlay of a music that is not open"), std::string::npos);
 }
 
 } // namespace

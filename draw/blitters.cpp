@@ -6,6 +6,7 @@
 // give exactly the same pixels (blit_rules.h, blit.h).
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <engine/rerev.h>
 
@@ -34,9 +35,11 @@ Format CurrentFormat()
     return f;
 }
 
-// ClipImage's work, inline here: the slots call it for every image they draw.
-inline bool Clip(const RerEV& view, int32_t x, int32_t y, const Image* image, int32_t* start, int32_t* skip,
-                 int32_t* visibleWidth, int32_t* visibleHeight)
+// Where a w x h block placed at (x, y) meets the clip rectangle, on the back buffer: the first
+// destination pixel, how many of the block's columns and rows lie before the visible part, and
+// its size. Inline: the slots call it for every image they draw.
+inline bool ClipBlock(const RerEV& view, int32_t x, int32_t y, int64_t w, int64_t h, int32_t* start, int32_t* skipX,
+                      int32_t* skipY, int32_t* visibleWidth, int32_t* visibleHeight)
 {
     // The clip rectangle counts only where it lies on the back buffer: a game may set it wider
     // than the view (or anywhere at all), and the blitters must still never leave the buffer.
@@ -47,30 +50,41 @@ inline bool Clip(const RerEV& view, int32_t x, int32_t y, const Image* image, in
     if (clipLeft > clipRight || clipTop > clipBottom) return false;
     // Worked in 64 bits so that a position near the ends of the 32-bit range cannot wrap
     // round into the view.
-    const int64_t w = image->width, h = image->height;
     if (w <= 0 || h <= 0) return false;
     const int64_t right = static_cast<int64_t>(x) + w - 1, bottom = static_cast<int64_t>(y) + h - 1;
     if (right < clipLeft || x > clipRight || bottom < clipTop || y > clipBottom) return false;
     int64_t first = static_cast<int64_t>(clipTop) * viewWidth + clipLeft;
-    int64_t firstSource = 0, visibleW = w, visibleH = h;
+    int64_t columnsBefore = 0, rowsBefore = 0, visibleW = w, visibleH = h;
     if (x < clipLeft) {
         visibleW -= clipLeft - static_cast<int64_t>(x);
-        firstSource += clipLeft - static_cast<int64_t>(x);
+        columnsBefore = clipLeft - static_cast<int64_t>(x);
     } else {
         first += static_cast<int64_t>(x) - clipLeft;
     }
     if (right > clipRight) visibleW -= right - clipRight;
     if (y < clipTop) {
         visibleH -= clipTop - static_cast<int64_t>(y);
-        firstSource += (clipTop - static_cast<int64_t>(y)) * w;
+        rowsBefore = clipTop - static_cast<int64_t>(y);
     } else {
         first += (static_cast<int64_t>(y) - clipTop) * viewWidth;
     }
     if (bottom > clipBottom) visibleH -= bottom - clipBottom;
     *start = static_cast<int32_t>(first);
-    *skip = static_cast<int32_t>(firstSource);
+    *skipX = static_cast<int32_t>(columnsBefore);
+    *skipY = static_cast<int32_t>(rowsBefore);
     *visibleWidth = static_cast<int32_t>(visibleW);
     *visibleHeight = static_cast<int32_t>(visibleH);
+    return true;
+}
+
+// ClipImage's work: the whole image as the block, the skipped pixels counted in its rows.
+inline bool Clip(const RerEV& view, int32_t x, int32_t y, const Image* image, int32_t* start, int32_t* skip,
+                 int32_t* visibleWidth, int32_t* visibleHeight)
+{
+    int32_t skipX, skipY;
+    if (!ClipBlock(view, x, y, image->width, image->height, start, &skipX, &skipY, visibleWidth, visibleHeight))
+        return false;
+    *skip = static_cast<int32_t>(static_cast<int64_t>(skipY) * image->width + skipX);
     return true;
 }
 
@@ -121,6 +135,64 @@ struct SolidRow {
     }
 };
 
+// The visible rows of a purpose through its body, whatever the source's direction and stride.
+void DrawRows(int32_t purpose, const Rows& rows)
+{
+    switch (purpose) {
+    case DRAW_SOLID: return ForEachRow<SolidRow>(rows, Format());
+    case DRAW_MASKED: return zelvo::draw::ActiveBodySet().masked(rows, Format());
+    case DRAW_ALPHA: return zelvo::draw::ActiveBodySet().alpha(rows, CurrentFormat());
+    default: return zelvo::draw::ActiveBodySet().additive(rows, CurrentFormat());
+    }
+}
+
+// v * opacity / 255, rounded.
+inline uint32_t Faded(uint32_t v, uint32_t opacity)
+{
+    return (v * opacity + 127) / 255;
+}
+
+// A prepared colour with each of its channels faded.
+inline uint16_t FadedColour(uint16_t p, uint32_t opacity)
+{
+    const uint32_t r = Faded((p & redMask) >> redShift, opacity);
+    const uint32_t g = Faded((p & greenMask) >> greenShift, opacity);
+    const uint32_t b = Faded((p & blueMask) >> blueShift, opacity);
+    return static_cast<uint16_t>((r << redShift) | (g << greenShift) | (b << blueShift));
+}
+
+// Rows whose source pixels must first be turned round (step -1: each row read right to left)
+// or faded: each row is made in a staging row as the plain body would see it and handed to the
+// body on its own, so the result is the body's own for the pixels so made. A faded alpha pixel
+// has its premultiplied colour and its alpha scaled; a faded additive pixel only its colour.
+void DrawStaged(int32_t purpose, const Rows& rows, int32_t step, int32_t opacity)
+{
+    thread_local std::vector<uint16_t> colours;
+    thread_local std::vector<uint8_t> alphas;
+    const size_t w = static_cast<size_t>(rows.w);
+    if (colours.size() < w) colours.resize(w);
+    if (rows.a && alphas.size() < w) alphas.resize(w);
+    const uint32_t o = static_cast<uint32_t>(opacity);
+    const bool fade = o != 255 && purpose >= DRAW_ALPHA;
+    for (int32_t y = 0; y < rows.h; ++y) {
+        const uint16_t* s = rows.s + y * rows.sStride;
+        const uint8_t* a = rows.a ? rows.a + y * rows.sStride : nullptr;
+        for (size_t i = 0; i < w; ++i) {
+            const ptrdiff_t at = static_cast<ptrdiff_t>(i) * step;
+            colours[i] = fade ? FadedColour(s[at], o) : s[at];
+            if (!a) continue;
+            alphas[i] = a[at];
+            if (fade && purpose == DRAW_ALPHA) alphas[i] = static_cast<uint8_t>(255 - Faded(255u - a[at], o));
+        }
+        Rows row = rows;
+        row.d = rows.d + y * rows.dStride;
+        row.s = colours.data();
+        row.a = a ? alphas.data() : nullptr;
+        row.h = 1;
+        DrawRows(purpose, row);
+    }
+}
+
 } // namespace
 
 int32_t slot::DrawSolid(int32_t x, int32_t y, Image* image)
@@ -143,7 +215,9 @@ int32_t slot::DrawAlpha(int32_t x, int32_t y, Image* image)
 {
     int32_t result;
     Rows rows;
-    if (Visible(x, y, image, DRAW_ALPHA, true, &result, &rows)) zelvo::draw::ActiveBodySet().alpha(rows, CurrentFormat());
+    if (!Visible(x, y, image, DRAW_ALPHA, true, &result, &rows)) return result;
+    if (Zelvo.drawOpacity == 255) zelvo::draw::ActiveBodySet().alpha(rows, CurrentFormat());
+    else DrawStaged(DRAW_ALPHA, rows, 1, Zelvo.drawOpacity);
     return result;
 }
 
@@ -151,7 +225,9 @@ int32_t slot::DrawAdditive(int32_t x, int32_t y, Image* image)
 {
     int32_t result;
     Rows rows;
-    if (Visible(x, y, image, DRAW_ADDITIVE, true, &result, &rows)) zelvo::draw::ActiveBodySet().additive(rows, CurrentFormat());
+    if (!Visible(x, y, image, DRAW_ADDITIVE, true, &result, &rows)) return result;
+    if (Zelvo.drawOpacity == 255) zelvo::draw::ActiveBodySet().additive(rows, CurrentFormat());
+    else DrawStaged(DRAW_ADDITIVE, rows, 1, Zelvo.drawOpacity);
     return result;
 }
 
@@ -175,4 +251,52 @@ int32_t RerEV::DrawAlpha(int32_t x, int32_t y, Image* image)
 int32_t RerEV::DrawAdditive(int32_t x, int32_t y, Image* image)
 {
     return drawTable.drawAdditive ? drawTable.drawAdditive(x, y, image) : 0;
+}
+
+int32_t RerEV::SetDrawOpacity(int32_t opacity)
+{
+    if (opacity < 0 || opacity > 255) return 0;
+    drawOpacity = opacity;
+    return 1;
+}
+
+int32_t RerEV::DrawRegion(int32_t x, int32_t y, Image* image, int32_t sx, int32_t sy, int32_t w, int32_t h,
+                          int32_t flags)
+{
+    if (!drawTable.drawSolid) return 0; // before the layout step: no buffer to draw into
+    const int32_t purpose = image ? image->GetPurpose() : 0;
+    if (purpose < DRAW_SOLID || purpose > DRAW_ADDITIVE) {
+        RaiseError(IMAGEUSE_FAILED);
+        return 0;
+    }
+    const bool needsAlpha = purpose >= DRAW_ALPHA;
+    if (!image->pixels || image->BytesPerPixel(image->format) < 2 || (needsAlpha && !image->alpha)) return 1;
+    if (!backBits || w < 1 || h < 1) return 1;
+    // The rectangle is cut to the image as Image::Cut cuts it: what lies outside is left out and
+    // the rest is drawn from (x, y) on.
+    const int64_t left = std::max<int64_t>(sx, 0), top = std::max<int64_t>(sy, 0);
+    const int64_t right = std::min<int64_t>(static_cast<int64_t>(sx) + w, image->width);
+    const int64_t bottom = std::min<int64_t>(static_cast<int64_t>(sy) + h, image->height);
+    if (right <= left || bottom <= top) return 1;
+    const int32_t regionW = static_cast<int32_t>(right - left), regionH = static_cast<int32_t>(bottom - top);
+    int32_t start, skipX, skipY, visibleW, visibleH;
+    if (!ClipBlock(*this, x, y, regionW, regionH, &start, &skipX, &skipY, &visibleW, &visibleH)) return 1;
+
+    // The visible part's first pixel, in the region as flipped, and how the source is walked.
+    const bool flipX = flags & FLIP_X, flipY = flags & FLIP_Y;
+    const int64_t column = left + (flipX ? regionW - 1 - skipX : skipX);
+    const int64_t row = top + (flipY ? regionH - 1 - skipY : skipY);
+    const size_t first = static_cast<size_t>(row * image->width + column);
+    Rows rows;
+    rows.d = reinterpret_cast<uint16_t*>(backBits) + start;
+    rows.s = image->Pixels16() + first;
+    rows.a = needsAlpha ? image->alpha + first : nullptr;
+    rows.dStride = viewWidth;
+    rows.sStride = flipY ? -static_cast<ptrdiff_t>(image->width) : image->width;
+    rows.w = visibleW;
+    rows.h = visibleH;
+    const int32_t opacity = needsAlpha ? drawOpacity : 255;
+    if (!flipX && opacity == 255) DrawRows(purpose, rows);
+    else DrawStaged(purpose, rows, flipX ? -1 : 1, opacity);
+    return 1;
 }

@@ -41,6 +41,10 @@ constexpr int32_t DRAW_MASKED = 2;
 constexpr int32_t DRAW_ALPHA = 3;
 constexpr int32_t DRAW_ADDITIVE = 4;
 
+// DrawRegion's flags: the region mirrored left to right, top to bottom.
+constexpr int32_t FLIP_X = 1;
+constexpr int32_t FLIP_Y = 2;
+
 class Image {
 public:
     uint8_t* pixels;        // owned colour array, width * height pixels, no row padding

@@ -32,6 +32,7 @@ RerEV::RerEV()
     timerPeriodSet = 0;
     textSize = 0;
     textFont = nullptr;
+    drawOpacity = 255;
     startFailed = 0;
     presentFailing = 0;
     StartClock();

@@ -169,6 +169,7 @@ public:
     int32_t timerPeriodSet;             // 1 while timeBeginPeriod(1) is in force
     int32_t textSize;                   // the text height SetTextSize gave; 0 for the default font
     HFONT textFont;                     // that font, or null for the default one
+    int32_t drawOpacity;                // SetDrawOpacity's 0..255; 255 draws as the blitters always have
 
     // The platform call whose failure the next report explains in debug.txt; null for none.
     const char* failedCall;
@@ -285,6 +286,20 @@ public:
     int32_t DrawAlpha(int32_t x, int32_t y, Image* image);
     int32_t DrawAdditive(int32_t x, int32_t y, Image* image);
     int32_t DrawTiled(int32_t offsetX, int32_t offsetY, Image* image);
+    // A part of a prepared image of any purpose, drawn by that purpose's rule: the w x h
+    // rectangle whose top-left pixel is (sx, sy), mirrored by FLIP_X and/or FLIP_Y, its top-left
+    // corner at (x, y), cut to the clip rectangle: the same pixels as Cut of the picture, Flip,
+    // SetPurpose and the draw. A rectangle partly outside the image draws the part inside, from
+    // (x, y) on, as Cut keeps it; nothing when none is inside. Returns 1, or 0 (with
+    // IMAGEUSE_FAILED raised) for an image without a purpose, and 0 before the display stage.
+    int32_t DrawRegion(int32_t x, int32_t y, Image* image, int32_t sx, int32_t sy, int32_t w, int32_t h,
+                       int32_t flags);
+    // Fades what DrawAlpha, DrawAdditive and DrawRegion of those purposes draw from now on:
+    // with o the opacity, an alpha pixel's premultiplied colour channels and its alpha, and an
+    // additive pixel's colour channels, become (v * o + 127) / 255 before the blend. 255 (the
+    // default) draws as ever, 0 draws nothing; solid and masked drawing are not faded. 1, or 0
+    // and nothing changed for a value outside 0..255.
+    int32_t SetDrawOpacity(int32_t opacity);
     void FloorDivMod(int32_t a, int32_t b, int32_t c, int32_t d, int32_t* qa, int32_t* qb,
                      int32_t* ra, int32_t* rb);
 

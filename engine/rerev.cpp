@@ -33,6 +33,10 @@ RerEV::RerEV()
     textSize = 0;
     textFont = nullptr;
     drawOpacity = 255;
+    textFace[0] = '\0';
+    textWeight = FW_BOLD;
+    textItalic = 0;
+    textUtf8 = 0;
     startFailed = 0;
     presentFailing = 0;
     StartClock();

@@ -170,6 +170,10 @@ public:
     int32_t textSize;                   // the text height SetTextSize gave; 0 for the default font
     HFONT textFont;                     // that font, or null for the default one
     int32_t drawOpacity;                // SetDrawOpacity's 0..255; 255 draws as the blitters always have
+    char textFace[32];                  // SetTextFont's family name (GDI's 31 characters); "" for the default face
+    int32_t textWeight;                 // that face's weight and slant, as CreateFontA asks for them
+    int32_t textItalic;
+    int32_t textUtf8;                   // 1 once SetTextUtf8(true): DrawText and TextWidth take UTF-8
 
     // The platform call whose failure the next report explains in debug.txt; null for none.
     const char* failedCall;
@@ -315,6 +319,18 @@ public:
     // (1..TEXT_SIZE_MAX); 0 goes back to the default font. Returns 1, or 0 (the size kept)
     // when the size is out of range or the font cannot be made.
     int32_t SetTextSize(int32_t pixels);
+    // Text in the face of a TrueType or OpenType file (a collection's first face) at the size
+    // SetTextSize gives (16 while it gives the default): the file is added to the process's
+    // fonts (AddFontResourceExA) and its face asked for by the family name in the file's name
+    // table, its weight and its slant. Null or "" goes back to the default face. Returns 1, or 0
+    // with a debug.txt line and the current face kept, for a file that cannot be read, is no
+    // such font, or whose face the system will not make.
+    int32_t SetTextFont(const char* fileName);
+    // From SetTextUtf8(true) on, DrawText and TextWidth take UTF-8 (TextOutW and
+    // GetTextExtentPoint32W); an ill-formed sequence is drawn as one U+FFFD replacement mark,
+    // and nothing past the string's end is read. false goes back to 8-bit text (Latin-1 on our
+    // platform layer, the system's code page on Windows).
+    void SetTextUtf8(bool on);
 
     // Keyboard, typed characters and mouse.
     void KeyPress(uint8_t code);

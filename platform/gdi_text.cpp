@@ -8,10 +8,17 @@
 #endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SFNT_NAMES_H
+#include FT_TRUETYPE_IDS_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <tuple>
 
 namespace zelvo::platform {
 
@@ -36,23 +43,39 @@ struct Glyph {
     std::vector<uint8_t> ink; // width * rows, 1 where the glyph is painted
 };
 
-// The face at one cell height.
+// A face at one cell height.
 struct Font {
     FT_Face face = nullptr;
     bool failed = false;
     int baseline = 0; // rows from the cell's top to the baseline
-    Glyph glyphs[256];
+    Glyph glyphs[256];                  // the first 256 code points (Latin-1)
+    std::map<uint32_t, Glyph> beyond;   // the rest, as they are asked for
 };
 
-// The font file, opened once, and its faces by cell height (DEFAULT_CELL_HEIGHT for the DC's
-// default font, others for CreateFontA's fonts).
+// Which face of which file: the default font's file when `file` is empty.
+struct FaceId {
+    std::string file;
+    long index = 0;
+};
+
+// A face AddFontResourceExA made known, under the family name GDI matches it by.
+struct AddedFace {
+    std::string family;
+    FaceId face;
+    int weight = 400;
+    bool italic = false;
+};
+
+// The default font file, opened once, and every face in use by file and cell height
+// (DEFAULT_CELL_HEIGHT for the DC's default font, others for CreateFontA's fonts).
 struct FontFile {
     bool tried = false;
     bool missingSaid = false;
     std::string chosenFile; // set by tests; empty for the fontconfig default
     std::string file;
     FT_Library library = nullptr;
-    std::map<int, Font> sizes;
+    std::map<std::tuple<std::string, long, int>, Font> sizes;
+    std::vector<AddedFace> added; // the default face first, once it is open
 };
 
 FontFile& TheFontFile()
@@ -92,12 +115,110 @@ std::string FindDefaultFontFile()
 
 void CloseFont(FontFile& font)
 {
-    for (auto& [cell, size] : font.sizes)
+    for (auto& [key, size] : font.sizes)
         if (size.face) FT_Done_Face(size.face);
     font.sizes.clear();
+    font.added.clear();
     if (font.library) FT_Done_FreeType(font.library);
     font.library = nullptr;
     font.file.clear();
+}
+
+void AppendUtf8(std::string* out, uint32_t c)
+{
+    if (c < 0x80) {
+        out->push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out->push_back(static_cast<char>(0xC0 | c >> 6));
+        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out->push_back(static_cast<char>(0xE0 | c >> 12));
+        out->push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out->push_back(static_cast<char>(0xF0 | c >> 18));
+        out->push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// UTF-16 code units as code points: pairs joined, a lone surrogate as U+FFFD.
+std::u32string FromUtf16(const WCHAR* text, int length)
+{
+    std::u32string codes;
+    for (int i = 0; i < length; ++i) {
+        uint32_t c = static_cast<uint16_t>(text[i]);
+        const uint32_t next = i + 1 < length ? static_cast<uint16_t>(text[i + 1]) : 0;
+        if (c >= 0xD800 && c < 0xDC00 && next >= 0xDC00 && next < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        codes.push_back(c);
+    }
+    return codes;
+}
+
+// 8-bit text: its bytes are Latin-1, which is the first 256 code points.
+std::u32string FromLatin1(const char* text, int length)
+{
+    std::u32string codes;
+    for (int i = 0; i < length; ++i) codes.push_back(static_cast<uint8_t>(text[i]));
+    return codes;
+}
+
+// The family GDI knows a face by: the name table's font family (name 1), Windows record in US
+// English first, any Windows one next, the Macintosh Roman one last; FreeType's own family name
+// without a name table. The weight and italic bit from the OS/2 table, else from the style.
+AddedFace NamesOf(FT_Face face, const FaceId& id)
+{
+    AddedFace added;
+    added.face = id;
+    int best = 0;
+    const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
+    for (FT_UInt i = 0; i < count; ++i) {
+        FT_SfntName name;
+        if (FT_Get_Sfnt_Name(face, i, &name) != 0 || name.name_id != TT_NAME_ID_FONT_FAMILY) continue;
+        int rank = 0;
+        if (name.platform_id == TT_PLATFORM_MICROSOFT &&
+            (name.encoding_id == TT_MS_ID_UNICODE_CS || name.encoding_id == TT_MS_ID_SYMBOL_CS || name.encoding_id == TT_MS_ID_UCS_4))
+            rank = name.language_id == 0x409 ? 3 : 2;
+        else if (name.platform_id == TT_PLATFORM_MACINTOSH && name.encoding_id == TT_MAC_ID_ROMAN)
+            rank = 1;
+        if (rank <= best) continue;
+        best = rank;
+        added.family.clear();
+        if (rank >= 2) {
+            std::vector<WCHAR> units;
+            for (FT_UInt b = 0; b + 1 < name.string_len; b += 2)
+                units.push_back(static_cast<WCHAR>(name.string[b] << 8 | name.string[b + 1]));
+            for (char32_t c : FromUtf16(units.data(), static_cast<int>(units.size()))) AppendUtf8(&added.family, c);
+        } else {
+            for (FT_UInt b = 0; b < name.string_len; ++b)
+                added.family.push_back(name.string[b] < 0x80 ? static_cast<char>(name.string[b]) : '?');
+        }
+    }
+    if (added.family.empty() && face->family_name) added.family = face->family_name;
+    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF) {
+        if (os2->usWeightClass >= 1 && os2->usWeightClass <= 1000) added.weight = os2->usWeightClass;
+        added.italic = os2->fsSelection & 1;
+    } else {
+        added.weight = (face->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400;
+        added.italic = face->style_flags & FT_STYLE_FLAG_ITALIC;
+    }
+    return added;
+}
+
+bool SameName(const std::string& a, const char* b)
+{
+    if (!b || a.size() != strlen(b)) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if ((x < 0x80 ? tolower(x) : x) != (y < 0x80 ? tolower(y) : y)) return false;
+    }
+    return true;
 }
 
 // The largest size whose ascender-to-descender span fits the cell, with the baseline where the
@@ -119,9 +240,9 @@ bool SizeToCell(FT_Face face, int cellHeight, int* baseline)
     return true;
 }
 
-// The face at `cellHeight`, or null when there is no font file (said once) or the face cannot
-// take that size.
-Font* LoadedFont(int cellHeight = DEFAULT_CELL_HEIGHT)
+// The face at `cellHeight`, or null when there is no default font file (said once) or the face
+// cannot take that size.
+Font* LoadedFont(int cellHeight = DEFAULT_CELL_HEIGHT, const FaceId& which = FaceId())
 {
     FontFile& font = TheFontFile();
     if (!font.tried) {
@@ -134,9 +255,10 @@ Font* LoadedFont(int cellHeight = DEFAULT_CELL_HEIGHT)
                   SizeToCell(face, DEFAULT_CELL_HEIGHT, &baseline);
         if (ok) {
             font.file = file;
-            Font& size = font.sizes[DEFAULT_CELL_HEIGHT];
+            Font& size = font.sizes[{std::string(), 0, DEFAULT_CELL_HEIGHT}];
             size.face = face;
             size.baseline = baseline;
+            font.added.push_back(NamesOf(face, FaceId()));
         } else {
             if (face) FT_Done_Face(face);
             CloseFont(font);
@@ -150,9 +272,10 @@ Font* LoadedFont(int cellHeight = DEFAULT_CELL_HEIGHT)
         }
         return nullptr;
     }
-    Font& size = font.sizes[cellHeight];
+    Font& size = font.sizes[{which.file, which.index, cellHeight}];
     if (!size.face && !size.failed) {
-        if (FT_New_Face(font.library, font.file.c_str(), 0, &size.face) != 0 ||
+        const std::string& file = which.file.empty() ? font.file : which.file;
+        if (FT_New_Face(font.library, file.c_str(), which.index, &size.face) != 0 ||
             !SizeToCell(size.face, cellHeight, &size.baseline)) {
             if (size.face) FT_Done_Face(size.face);
             size.face = nullptr;
@@ -162,13 +285,12 @@ Font* LoadedFont(int cellHeight = DEFAULT_CELL_HEIGHT)
     return size.face ? &size : nullptr;
 }
 
-const Glyph& GlyphFor(Font& font, uint8_t code)
+const Glyph& GlyphFor(Font& font, uint32_t code)
 {
-    Glyph& glyph = font.glyphs[code];
+    Glyph& glyph = code < 256 ? font.glyphs[code] : font.beyond[code];
     if (glyph.ready) return glyph;
     glyph.ready = true;
-    // The string is 8-bit text; its bytes are taken as Latin-1, which is the first 256 code
-    // points.
+    // A code point the face has no glyph for gets its glyph 0, the missing-character box.
     const FT_UInt index = FT_Get_Char_Index(font.face, code);
     if (FT_Load_Glyph(font.face, index, FT_LOAD_TARGET_MONO) != 0) return glyph;
     FT_GlyphSlot slot = font.face->glyph;
@@ -227,22 +349,28 @@ std::map<HDC, DcState>& DcStates()
     return states;
 }
 
-// Fonts made by CreateFontA, by handle: their cell heights.
-std::map<HFONT, int>& CreatedFonts()
+// What a font made by CreateFontA draws with: a face and a cell height.
+struct FontChoice {
+    int cell = DEFAULT_CELL_HEIGHT;
+    FaceId face;
+};
+
+// Fonts made by CreateFontA, by handle.
+std::map<HFONT, FontChoice>& CreatedFonts()
 {
-    static std::map<HFONT, int> fonts;
+    static std::map<HFONT, FontChoice> fonts;
     return fonts;
 }
 
 HFONT__ systemFont; // the stock SYSTEM_FONT, every DC's font until another is selected
 
-// The cell height of the font selected into a DC.
-int CellHeightOf(HDC dc)
+// The face and cell of the font selected into a DC.
+FontChoice ChoiceOf(HDC dc)
 {
     auto state = DcStates().find(dc);
-    if (state == DcStates().end() || !state->second.font) return DEFAULT_CELL_HEIGHT;
+    if (state == DcStates().end() || !state->second.font) return FontChoice();
     auto font = CreatedFonts().find(state->second.font);
-    return font == CreatedFonts().end() ? DEFAULT_CELL_HEIGHT : font->second;
+    return font == CreatedFonts().end() ? FontChoice() : font->second;
 }
 
 // DCs that hold a font: the surfaces' and the screen's (GetDC(null)).
@@ -260,16 +388,19 @@ uint16_t PackTextColour(COLORREF colour, bool rgb555)
     return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
-bool PaintText(const TextTarget& target, int x, int y, const char* text, int length, COLORREF colour, int cellHeight)
+namespace {
+
+bool PaintCodes(const TextTarget& target, int x, int y, const std::u32string& codes, COLORREF colour,
+                const FontChoice& choice)
 {
-    Font* font = LoadedFont(cellHeight);
+    Font* font = LoadedFont(choice.cell, choice.face);
     if (!font) return false;
-    if (!text || length <= 0 || !target.pixels) return true;
+    if (codes.empty() || !target.pixels) return true;
     const uint16_t value = PackTextColour(colour, target.rgb555);
     const int64_t baseline = static_cast<int64_t>(y) + font->baseline;
     int64_t pen = x;
-    for (int i = 0; i < length; ++i) {
-        const Glyph& glyph = GlyphFor(*font, static_cast<uint8_t>(text[i]));
+    for (char32_t code : codes) {
+        const Glyph& glyph = GlyphFor(*font, code);
         const int64_t left = pen + glyph.left, top = baseline - glyph.top;
         for (int gy = 0; gy < glyph.rows; ++gy) {
             const int64_t py = top + gy;
@@ -286,6 +417,29 @@ bool PaintText(const TextTarget& target, int x, int y, const char* text, int len
     return true;
 }
 
+int WidthOfCodes(const std::u32string& codes, const FontChoice& choice)
+{
+    Font* font = LoadedFont(choice.cell, choice.face);
+    if (!font) return 0;
+    int width = 0;
+    for (char32_t code : codes) width += GlyphFor(*font, code).advance;
+    return width;
+}
+
+FontChoice DefaultFaceAt(int cellHeight)
+{
+    FontChoice choice;
+    choice.cell = cellHeight;
+    return choice;
+}
+
+} // namespace
+
+bool PaintText(const TextTarget& target, int x, int y, const char* text, int length, COLORREF colour, int cellHeight)
+{
+    return PaintCodes(target, x, y, text ? FromLatin1(text, length) : std::u32string(), colour, DefaultFaceAt(cellHeight));
+}
+
 int TextCellHeight(int cellHeight)
 {
     return LoadedFont(cellHeight) ? cellHeight : 0;
@@ -293,11 +447,8 @@ int TextCellHeight(int cellHeight)
 
 int TextWidth(const char* text, int length, int cellHeight)
 {
-    Font* font = LoadedFont(cellHeight);
-    if (!font || !text) return 0;
-    int width = 0;
-    for (int i = 0; i < length; ++i) width += GlyphFor(*font, static_cast<uint8_t>(text[i])).advance;
-    return width;
+    if (!text) return 0;
+    return WidthOfCodes(FromLatin1(text, length), DefaultFaceAt(cellHeight));
 }
 
 std::string TextFontFile()
@@ -327,12 +478,12 @@ void ForgetTextsDrawnOn(HDC dc)
 
 namespace {
 
-InkMark MarkInk(const TextTarget& target, int x, int y, const char* text, int length, COLORREF colour, int cellHeight)
+InkMark MarkInk(const TextTarget& target, int x, int y, const std::u32string& codes, COLORREF colour, const FontChoice& choice)
 {
     InkMark mark;
     mark.colour = PackTextColour(colour, target.rgb555);
-    const int64_t right = std::min<int64_t>(target.width, static_cast<int64_t>(x) + TextWidth(text, length, cellHeight));
-    const int64_t bottom = std::min<int64_t>(target.height, static_cast<int64_t>(y) + cellHeight);
+    const int64_t right = std::min<int64_t>(target.width, static_cast<int64_t>(x) + WidthOfCodes(codes, choice));
+    const int64_t bottom = std::min<int64_t>(target.height, static_cast<int64_t>(y) + choice.cell);
     mark.left = std::max(0, x);
     mark.top = std::max(0, y);
     if (right <= mark.left || bottom <= mark.top) return mark; // nothing of it is on the surface
@@ -383,11 +534,12 @@ void ForgetTexts(HDC dc, Gone gone)
     marks->second.resize(kept);
 }
 
-void KeepText(HDC dc, const TextTarget& target, int x, int y, const char* text, int length, COLORREF colour,
-              int cellHeight)
+// text: the string as it is remembered (the bytes given to TextOutA, UTF-8 for TextOutW).
+void KeepText(HDC dc, const TextTarget& target, int x, int y, std::string text, const std::u32string& codes,
+              COLORREF colour, const FontChoice& choice)
 {
-    DrawnText drawn{x, y, std::string(text, static_cast<size_t>(length)), colour};
-    InkMark mark = MarkInk(target, x, y, text, length, colour, cellHeight);
+    DrawnText drawn{x, y, std::move(text), colour};
+    InkMark mark = MarkInk(target, x, y, codes, colour, choice);
     // The same string drawn again in the same place is kept once, as the newest; a string the
     // new one painted over is kept only while its own pixels are all still there.
     ForgetTexts(dc, [&](const DrawnText& earlier, const InkMark& earlierMark) {
@@ -468,18 +620,63 @@ COLORREF WINAPI SetTextColor(HDC dc, COLORREF colour)
 
 // TextOutA: the string with the top-left of its cell at (x, y), in the DC's text colour, with
 // the DC's font (the default one unless SelectObject chose another), clipped to the surface. No alignment modes, no current-position updates.
-BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length)
+namespace {
+
+BOOL TextOut(HDC dc, int x, int y, std::string kept, const std::u32string& codes)
 {
     TextTarget target;
-    if (!FindTextTarget(dc, &target) || length < 0 || (length > 0 && !text)) return FALSE;
+    if (!FindTextTarget(dc, &target)) return FALSE;
     const COLORREF colour = DcStates()[dc].textColour;
-    const int cellHeight = CellHeightOf(dc);
-    if (!PaintText(target, x, y, text, length, colour, cellHeight)) return FALSE;
-    if (length > 0) {
-        KeepText(dc, target, x, y, text, length, colour, cellHeight);
+    const FontChoice choice = ChoiceOf(dc);
+    if (!PaintCodes(target, x, y, codes, colour, choice)) return FALSE;
+    if (!codes.empty()) {
+        KeepText(dc, target, x, y, std::move(kept), codes, colour, choice);
         SurfaceDCChanged(dc);
     }
     return TRUE;
+}
+
+} // namespace
+
+BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length)
+{
+    if (length < 0 || (length > 0 && !text)) return FALSE;
+    return TextOut(dc, x, y, std::string(text ? text : "", static_cast<size_t>(length)), FromLatin1(text, length));
+}
+
+// TextOutW: as TextOutA, for UTF-16 text (a lone surrogate drawn as U+FFFD); the string is
+// remembered for the last frame in UTF-8.
+BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int length)
+{
+    if (length < 0 || (length > 0 && !text)) return FALSE;
+    const std::u32string codes = FromUtf16(text, length);
+    std::string kept;
+    for (char32_t c : codes) AppendUtf8(&kept, c);
+    return TextOut(dc, x, y, std::move(kept), codes);
+}
+
+// AddFontResourceExA: the faces of a TrueType or OpenType file (a collection's every face),
+// made known under their family names for CreateFontA, for this process only (the engine asks
+// for FR_PRIVATE; other flags are taken the same way). Answers the number of faces added, 0
+// for a file FreeType cannot open as a font, and 0 without the default font (no text at all).
+int WINAPI AddFontResourceExA(LPCSTR name, DWORD, PVOID)
+{
+    if (int planned; Planned(Operation::AddFontResourceExA, &planned)) return planned;
+    if (!name || !LoadedFont()) return 0;
+    FontFile& font = TheFontFile();
+    FT_Face face = nullptr;
+    if (FT_New_Face(font.library, name, 0, &face) != 0) return 0;
+    const long faces = face->num_faces;
+    int added = 0;
+    for (long index = 0; index < faces; ++index) {
+        if (index > 0 && FT_New_Face(font.library, name, index, &face) != 0) continue;
+        if (FT_IS_SCALABLE(face) || face->num_fixed_sizes > 0) {
+            font.added.push_back(NamesOf(face, FaceId{name, index}));
+            ++added;
+        }
+        FT_Done_Face(face);
+    }
+    return added;
 }
 
 // CreateFontA: the platform's one face (the default font's) with a cell `height` pixels high
@@ -488,22 +685,38 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length)
 // Heights beyond 4096 pixels are refused (null). Width, angles, weight, italic, underline,
 // strike-out, character set, precision, quality, family and face name are accepted and
 // ignored: the text is always the bold sans, monochrome.
-HFONT WINAPI CreateFontA(int height, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, LPCSTR)
+HFONT WINAPI CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD, DWORD, DWORD, DWORD, DWORD,
+                         DWORD, DWORD, LPCSTR faceName)
 {
     if (HFONT planned; Planned(Operation::CreateFontA, &planned)) return planned;
     if (height > 4096 || height < -4096) return nullptr;
+    FontChoice choice;
+    // Among the faces of the family asked for, the one nearest in slant, then in weight; the
+    // default face when no face of that family was added.
+    if (LoadedFont()) {
+        const int wanted = weight > 0 ? weight : FW_NORMAL;
+        long bestDistance = -1;
+        for (const AddedFace& added : TheFontFile().added) {
+            if (!SameName(added.family, faceName)) continue;
+            const long distance = (added.italic != (italic != 0) ? 10000 : 0) + std::abs(added.weight - wanted);
+            if (bestDistance >= 0 && distance >= bestDistance) continue;
+            bestDistance = distance;
+            choice.face = added.face;
+        }
+    }
     int cell = height > 0 ? height : DEFAULT_CELL_HEIGHT;
     if (height < 0) {
         // The em size asked for: the cell that SizeToCell turns back into that em.
         cell = -height;
-        if (Font* font = LoadedFont()) {
+        if (Font* font = LoadedFont(DEFAULT_CELL_HEIGHT, choice.face)) {
             const FT_Face face = font->face;
             if (FT_IS_SCALABLE(face))
                 cell = static_cast<int>(-height * static_cast<double>(face->ascender - face->descender) / face->units_per_EM + 0.999);
         }
     }
+    choice.cell = cell;
     HFONT font = new HFONT__();
-    CreatedFonts()[font] = cell;
+    CreatedFonts()[font] = choice;
     return font;
 }
 
@@ -546,10 +759,24 @@ BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, LPSIZE size)
     size->cx = 0;
     size->cy = 0;
     if (!TakesFonts(dc) || length < 0 || (length > 0 && !text)) return FALSE;
-    const int cell = CellHeightOf(dc);
-    if (!LoadedFont(cell)) return FALSE;
-    size->cx = TextWidth(text ? text : "", length, cell);
-    size->cy = cell;
+    const FontChoice choice = ChoiceOf(dc);
+    if (!LoadedFont(choice.cell, choice.face)) return FALSE;
+    size->cx = WidthOfCodes(FromLatin1(text, length), choice);
+    size->cy = choice.cell;
+    return TRUE;
+}
+
+// GetTextExtentPoint32W: the size TextOutW gives the UTF-16 string, as the A call measures.
+BOOL WINAPI GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length, LPSIZE size)
+{
+    if (!size) return FALSE;
+    size->cx = 0;
+    size->cy = 0;
+    if (!TakesFonts(dc) || length < 0 || (length > 0 && !text)) return FALSE;
+    const FontChoice choice = ChoiceOf(dc);
+    if (!LoadedFont(choice.cell, choice.face)) return FALSE;
+    size->cx = WidthOfCodes(FromUtf16(text, length), choice);
+    size->cy = choice.cell;
     return TRUE;
 }
 

@@ -19,6 +19,7 @@
     ZELVO_OPERATION(GetSystemMetrics, "GetSystemMetrics")                                 \
     ZELVO_OPERATION(GetDeviceCaps, "GetDeviceCaps")                                       \
     ZELVO_OPERATION(CreateFontA, "CreateFontA")                                           \
+    ZELVO_OPERATION(AddFontResourceExA, "AddFontResourceExA")                             \
     ZELVO_OPERATION(DirectDrawCreate, "DirectDrawCreate")                                 \
     ZELVO_OPERATION(DirectDraw_CreateSurface, "IDirectDraw::CreateSurface")               \
     ZELVO_OPERATION(DirectDraw_Release, "IDirectDraw::Release")                           \

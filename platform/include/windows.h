@@ -27,6 +27,9 @@ typedef int INT;
 typedef char CHAR;
 typedef char* LPSTR;
 typedef const char* LPCSTR;
+typedef uint16_t WCHAR;          // a UTF-16 code unit
+typedef const WCHAR* LPCWSTR;
+typedef void* PVOID;
 typedef void* LPVOID;
 typedef void* HANDLE;
 typedef uintptr_t WPARAM;
@@ -309,6 +312,7 @@ typedef struct tagWNDCLASSA {
 #define FW_NORMAL 400
 #define FW_BOLD 700
 #define ANSI_CHARSET 0
+#define DEFAULT_CHARSET 1
 #define OUT_DEFAULT_PRECIS 0
 #define CLIP_DEFAULT_PRECIS 0
 #define DEFAULT_QUALITY 0
@@ -316,6 +320,7 @@ typedef struct tagWNDCLASSA {
 #define DEFAULT_PITCH 0
 #define FF_SWISS (2 << 4)
 #define HGDI_ERROR ((HGDIOBJ)(intptr_t)-1)
+#define FR_PRIVATE 0x10         // AddFontResourceExA: the fonts are this process's own
 
 #define RGB(r, g, b) ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))
 
@@ -381,5 +386,8 @@ HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation,
 HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object);
 BOOL WINAPI DeleteObject(HGDIOBJ object);
 BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, LPSIZE size);
+BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int length);
+BOOL WINAPI GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length, LPSIZE size);
+int WINAPI AddFontResourceExA(LPCSTR name, DWORD flags, PVOID reserved);
 
 #endif

@@ -2,6 +2,7 @@
 // run as a whole game (window_text_scenarios).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -85,6 +86,53 @@ TEST(TextSize, WidthAndHeightAreWhereDrawTextPutsThePixelsAtEverySize)
     EXPECT_NE(run.out.find("set -1 -> 0 text size 40\nset 513 -> 0 text size 40\n"), std::string::npos)
         << "a size out of range keeps the font";
     EXPECT_NE(run.out.find("null width 0\n"), std::string::npos);
+}
+
+TEST(TextFont, AFontFileDrawsInItsFaceAFileThatCannotBeUsedKeepsTheFaceAndUtf8DrawsAsItsCodePoints)
+{
+    const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
+    const std::string notFont = ::testing::TempDir() + "not_a_font.ttf";
+    std::ofstream(notFont) << "RIFF....WAVEfmt ";
+    const GameRun run = RunGame("window_text_scenarios",
+                                {"ZELVO_TEST_SCENARIO=font", "ZELVO_TEST_FONTS=" + dejavu + "DejaVuSerif.ttf;missing.ttf;" + notFont +
+                                                                 ";" + dejavu + "DejaVuSans-Bold.ttf"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::vector<Measured> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 10u) << run.out;
+    const Measured& standard = lines[0];
+    const Measured &serif = lines[1], &serif24 = lines[2];
+    for (const Measured& m : lines) {
+        SCOPED_TRACE(::testing::Message() << "line " << (&m - &lines[0]) << ": " << m.sum);
+        EXPECT_EQ(m.height, m.size ? m.size : 16);
+        EXPECT_EQ(m.joined, "same");
+        ASSERT_TRUE(m.ink);
+        EXPECT_LE(m.right, 20 + m.width - 1);
+        EXPECT_LE(m.bottom, 30 + m.height - 1);
+    }
+    EXPECT_NE(run.out.find("font " + dejavu + "DejaVuSerif.ttf -> 1\n"), std::string::npos) << run.out;
+    EXPECT_NE(serif.sum, standard.sum) << "the serif face draws other pixels";
+    EXPECT_NE(serif.width, standard.width);
+    EXPECT_GT(serif24.width, serif.width);
+    // The missing file and the file that is no font: 0, and the serif face kept at both sizes.
+    EXPECT_NE(run.out.find("font missing.ttf -> 0\n"), std::string::npos);
+    EXPECT_NE(run.out.find("font " + notFont + " -> 0\n"), std::string::npos);
+    for (int i : {3, 5}) {
+        EXPECT_EQ(lines[i].sum, serif.sum);
+        EXPECT_EQ(lines[i + 1].sum, serif24.sum);
+    }
+    EXPECT_NE(run.debugLog.find("RerEV::SetTextFont: missing.ttf: cannot be opened - the face is kept."), std::string::npos) << run.debugLog;
+    EXPECT_NE(run.debugLog.find("RerEV::SetTextFont: " + notFont + ": not a TrueType or OpenType font - the face is kept."),
+              std::string::npos);
+    // The default face's own file draws as the default face; "" goes back to it.
+    EXPECT_EQ(lines[7].sum, standard.sum);
+    EXPECT_NE(run.out.find("default -> 1\n"), std::string::npos);
+    EXPECT_EQ(lines[9].sum, standard.sum);
+
+    for (const char* name : {"latin1", "ascii", "beyond", "cut-at-end", "lone-continuation", "overlong", "surrogate",
+                             "broken-then-letter", "past-unicode", "astral"}) {
+        const std::string line = "utf8 " + std::string(name) + " same width ";
+        EXPECT_NE(run.out.find(line), std::string::npos) << name << "\n" << run.out;
+    }
 }
 
 TEST(WindowTitle, SetTitleChangesTheCaptionOnceTheWindowExists)

@@ -12,6 +12,11 @@
 //   and the caption GetWindowTextA reads back; in its first frame it quits. With
 //   ZELVO_TEST_CAPTION set it first asks the X server for the title of its window (xdotool)
 //   and prints "caption TITLE".
+// - "font": SetTextFont with each file of ZELVO_TEST_FONTS (names separated by ';'): for each,
+//   "font NAME -> R", then a "size S ..." line as "measure" prints for sizes 0 and 24 in that
+//   face; then "default -> R" for SetTextFont("") and one more line at size 0. Then the UTF-8
+//   cases: "utf8 CASE same|differs width W|differs" comparing what a UTF-8 string draws (and
+//   its TextWidth) with what its expected equivalent draws.
 #include <zelvo.h>
 
 #include <cstdint>
@@ -81,6 +86,78 @@ void Measure(int32_t size, const char* text)
     printf(" joined %s sum %08X\n", joined ? "same" : "differs", sum);
 }
 
+uint32_t Checksum(const std::vector<uint16_t>& pixels)
+{
+    uint32_t sum = 0;
+    for (uint16_t p : pixels) sum = sum * 31 + p;
+    return sum;
+}
+
+std::vector<uint16_t> Drawn(const char* text)
+{
+    Clear();
+    Zelvo.DrawText(20, 30, text);
+    return View();
+}
+
+void Fonts()
+{
+    Zelvo.SetTextRGB(255, 255, 255);
+    const char* list = getenv("ZELVO_TEST_FONTS");
+    std::string names = list ? list : "";
+    Measure(0, "Frame: 601");
+    for (size_t start = 0; start <= names.size();) {
+        size_t end = names.find(';', start);
+        if (end == std::string::npos) end = names.size();
+        const std::string name = names.substr(start, end - start);
+        start = end + 1;
+        if (name.empty()) continue;
+        printf("font %s -> %d\n", name.c_str(), static_cast<int>(Zelvo.SetTextFont(name.c_str())));
+        Measure(0, "Frame: 601");
+        Zelvo.SetTextSize(24);
+        Measure(24, "Frame: 601");
+        Zelvo.SetTextSize(0);
+    }
+    printf("default -> %d\n", static_cast<int>(Zelvo.SetTextFont("")));
+    Measure(0, "Frame: 601");
+
+    // Each case: a UTF-8 string, and the text it must draw like (UTF-8 too, or 8-bit when the
+    // case says so).
+    struct Case {
+        const char* name;
+        const char* utf8;
+        const char* like;
+        bool likeIs8Bit;
+    };
+    const Case cases[] = {
+        {"latin1", "caf\xC3\xA9 \xC3\x9C", "caf\xE9 \xDC", true},
+        {"ascii", "Score 10", "Score 10", true},
+        {"beyond", "\xE2\x82\xAC \xCE\xA9", "\xE2\x82\xAC \xCE\xA9", false},
+        {"cut-at-end", "A\xE2\x82", "A\xEF\xBF\xBD", false},
+        {"lone-continuation", "A\x80" "B", "A\xEF\xBF\xBD" "B", false},
+        {"overlong", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD", false},
+        {"surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", false},
+        {"broken-then-letter", "\xE2\x82Z", "\xEF\xBF\xBDZ", false},
+        {"past-unicode", "\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", false},
+        {"astral", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", false},
+    };
+    for (const Case& c : cases) {
+        Zelvo.SetTextUtf8(!c.likeIs8Bit);
+        const std::vector<uint16_t> like = Drawn(c.like);
+        const int32_t likeWidth = Zelvo.TextWidth(c.like);
+        Zelvo.SetTextUtf8(true);
+        // The string exactly as long as it is, so a read past its end shows under a sanitizer.
+        std::vector<char> exact(c.utf8, c.utf8 + strlen(c.utf8) + 1);
+        const std::vector<uint16_t> drawn = Drawn(exact.data());
+        const int32_t width = Zelvo.TextWidth(exact.data());
+        printf("utf8 %s %s ", c.name, drawn == like ? "same" : "differs");
+        if (width == likeWidth) printf("width %d\n", static_cast<int>(width));
+        else printf("width differs (%d, %d)\n", static_cast<int>(width), static_cast<int>(likeWidth));
+        if (c.likeIs8Bit) printf("utf8 %s sum %08X\n", c.name, Checksum(drawn));
+    }
+    Zelvo.SetTextUtf8(false);
+}
+
 } // namespace
 
 void initialize()
@@ -119,6 +196,10 @@ void playFrame()
                    static_cast<int>(Zelvo.TextHeight()));
         }
         printf("null width %d\n", static_cast<int>(Zelvo.TextWidth(nullptr)));
+        fflush(stdout);
+    }
+    if (scenario == "font") {
+        Fonts();
         fflush(stdout);
     }
     Zelvo.ViewUpdate();

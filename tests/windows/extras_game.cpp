@@ -1,7 +1,7 @@
 // A game for the Windows tests that uses every operation added beside the original ones:
 // SetTitle, SetFrameRate, FrameSeconds, Milliseconds, TextWidth, TextHeight, SetTextSize,
 // Image::Cut and Image::Flip, SoundLoop, SoundPlaying, PngCodec, LoadOgg and Music, KeyHit,
-// MouseHit and MouseWheel.
+// MouseHit and MouseWheel, DrawRegion and SetDrawOpacity, SetTextFont and SetTextUtf8.
 //
 // It opens a 320 x 240 window titled "Zelvo extras", paced at 30 frames a second, and checks
 // what it can check by itself, one line each in extras.txt, "check NAME ok" or
@@ -20,6 +20,11 @@
 //   loop       a 50 ms sound looped is still playing after half a second, and stops with
 //              SoundStop; a 50 ms sound played once has stopped by then
 //   png        a picture with alpha saved as PNG and loaded back as it was
+//   region     DrawRegion of each purpose, flipped both ways, gives the pixels of Cut, Flip and
+//              the draw; a faded alpha sprite at opacity 0 draws nothing, at 255 as unfaded
+//   font       face.ttf (where the test put it) drawn in its own face, kept when a missing file
+//              is asked for, left again for the default face with ""; UTF-8 text drawn as its
+//              8-bit equivalent, a broken sequence as U+FFFD
 //   music      tune.ogg decoded whole to its length (where the test put it there), and
 //              streamed looped for three seconds (longer than its buffer) still playing, then
 //              stopped by MusicStop; a 50 ms WAV streamed once has ended by then
@@ -187,6 +192,84 @@ void CheckText()
     Check("text", why.empty(), why);
 }
 
+void CheckFont()
+{
+    std::string why;
+    Zelvo.SetTextRGB(255, 255, 255);
+    auto drawn = [](const char* text) {
+        Clear();
+        Zelvo.DrawText(30, 40, text);
+        return View();
+    };
+    const std::vector<uint16_t> standard = drawn("Score 12345");
+    if (Zelvo.SetTextFont("missing.ttf") != 0) why += " missing.ttf accepted";
+    if (drawn("Score 12345") != standard) why += " a missing font changed the face";
+    if (Zelvo.SetTextFont("face.ttf") != 1) why += " face.ttf refused";
+    const std::vector<uint16_t> face = drawn("Score 12345");
+    if (face == standard) why += " face.ttf draws as the default face";
+    why += CheckTextAt(24, "Score 12345");
+    if (Zelvo.SetTextFont("") != 1 || drawn("Score 12345") != standard) why += " not back to the default face";
+    const std::vector<uint16_t> latin = drawn("caf\xE9");
+    Zelvo.SetTextUtf8(true);
+    const std::vector<uint16_t> replacement = drawn("A\xEF\xBF\xBD");
+    if (drawn("caf\xC3\xA9") != latin) why += " UTF-8 \"caf\xC3\xA9\" differs from 8-bit";
+    if (drawn("A\xE2\x82") != replacement) why += " a broken sequence is no U+FFFD";
+    Zelvo.SetTextUtf8(false);
+    Check("font", why.empty(), why);
+}
+
+void CheckRegion()
+{
+    std::string why;
+    Image sheet;
+    sheet.Create(9, 7, IMG_32BIT | IMG_ALPHA);
+    for (int i = 0; i < 9 * 7; ++i) {
+        for (int c = 0; c < 3; ++c) sheet.pixels[3 * i + c] = static_cast<uint8_t>((i * 37 + c * 91) % 256);
+        sheet.alpha[i] = static_cast<uint8_t>(i % 5 == 0 ? 0 : (i * 53) % 256);
+    }
+    for (int32_t purpose : {DRAW_SOLID, DRAW_MASKED, DRAW_ALPHA, DRAW_ADDITIVE}) {
+        Image prepared, cut;
+        prepared.Cut(&sheet, 0, 0, 9, 7);
+        prepared.SetPurpose(purpose);
+        cut.Cut(&sheet, 2, 1, 6, 5);
+        cut.Flip(true, true);
+        cut.SetPurpose(purpose);
+        Clear();
+        if (Zelvo.ViewLock()) {
+            Zelvo.FillRect(0, 0, 40, 40, 200, 100, 50);
+            switch (purpose) {
+            case DRAW_SOLID: Zelvo.DrawSolid(5, 5, &cut); break;
+            case DRAW_MASKED: Zelvo.DrawMasked(5, 5, &cut); break;
+            case DRAW_ALPHA: Zelvo.DrawAlpha(5, 5, &cut); break;
+            default: Zelvo.DrawAdditive(5, 5, &cut); break;
+            }
+            Zelvo.ViewUnlock();
+        }
+        const std::vector<uint16_t> expected = View();
+        Clear();
+        if (Zelvo.ViewLock()) {
+            Zelvo.FillRect(0, 0, 40, 40, 200, 100, 50);
+            Zelvo.DrawRegion(5, 5, &prepared, 2, 1, 6, 5, FLIP_X | FLIP_Y);
+            Zelvo.ViewUnlock();
+        }
+        if (View() != expected) why += " purpose " + std::to_string(purpose) + " differs";
+        if (purpose != DRAW_ALPHA) continue;
+        Clear();
+        Zelvo.SetDrawOpacity(0);
+        if (Zelvo.ViewLock()) {
+            Zelvo.DrawAlpha(5, 5, &prepared);
+            Zelvo.ViewUnlock();
+        }
+        for (uint16_t p : View())
+            if (p) {
+                why += " opacity 0 drew";
+                break;
+            }
+        Zelvo.SetDrawOpacity(255);
+    }
+    Check("region", why.empty(), why);
+}
+
 void TrackRate()
 {
     const int64_t now = Zelvo.Milliseconds();
@@ -326,7 +409,9 @@ void playFrame()
     ++frames;
     if (frames == 2) {
         CheckText();
+        CheckFont();
         Zelvo.SetTextSize(0);
+        CheckRegion();
     }
     keyA += Zelvo.KeyHit('A');
     if (Zelvo.keyDown[static_cast<uint8_t>('A')]) ++seenA;

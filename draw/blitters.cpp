@@ -167,8 +167,9 @@ inline uint16_t FadedColour(uint16_t p, uint32_t opacity)
 // has its premultiplied colour and its alpha scaled; a faded additive pixel only its colour.
 void DrawStaged(int32_t purpose, const Rows& rows, int32_t step, int32_t opacity)
 {
-    thread_local std::vector<uint16_t> colours;
-    thread_local std::vector<uint8_t> alphas;
+    // The engine draws from one thread (the web build has no thread-local storage).
+    static std::vector<uint16_t> colours;
+    static std::vector<uint8_t> alphas;
     const size_t w = static_cast<size_t>(rows.w);
     if (colours.size() < w) colours.resize(w);
     if (rows.a && alphas.size() < w) alphas.resize(w);

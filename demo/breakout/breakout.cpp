@@ -6,7 +6,10 @@
 //   P (or Esc in play)    pause; Esc while paused gives up the game, Esc on the title quits
 //
 // Run it from its folder: it loads breakout.png (the sprite sheet), streams music.ogg and loads
-// the WAV effects by those names, and keeps the high score in breakout.hi (a big-endian number after the mark "ZBHI").
+// the WAV effects by those names, and keeps the high score in breakout.hi (a big-endian number
+// after the mark "ZBHI") in the user's own folder for it (SavePath("Breakout"): on Linux
+// ~/.local/share/Breakout/, on Windows %APPDATA%\Breakout\), or in the current folder when
+// that folder cannot be made.
 // The pictures and sounds are made by make_breakout_assets.
 //
 // The game moves in fixed steps of 1/120 s, as many as the frames' time (FrameSeconds) adds
@@ -17,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -84,10 +88,14 @@ void CutSprite(Image* image, int x, int y, int width, int height, int32_t purpos
     image->SetPurpose(purpose);
 }
 
+std::string highScorePath = HIGH_SCORE_FILE;
+
 void LoadHighScore()
 {
+    if (const char* folder = Zelvo.SavePath("Breakout")) highScorePath = std::string(folder) + HIGH_SCORE_FILE;
+    const char* path = highScorePath.c_str();
     File file;
-    if (file.Exists(HIGH_SCORE_FILE) != FILE_EXISTS || file.Open(HIGH_SCORE_FILE, FILE_READ | RANDOM) != FILE_OK) return;
+    if (file.Exists(path) != FILE_EXISTS || file.Open(path, FILE_READ | RANDOM) != FILE_OK) return;
     char mark[4];
     uint32_t raw = 0;
     if (file.ReadBytes(4, mark) == FILE_OK && file.Read32(&raw) == FILE_OK && memcmp(mark, HIGH_SCORE_MARK, 4) == 0) {
@@ -102,8 +110,8 @@ void LoadHighScore()
 void SaveHighScore()
 {
     File file;
-    if (file.Open(HIGH_SCORE_FILE, FILE_WRITE | FILE_AUTOCREATE | RANDOM) != FILE_OK) {
-        fprintf(stderr, "breakout: the high score could not be saved in %s\n", HIGH_SCORE_FILE);
+    if (file.Open(highScorePath.c_str(), FILE_WRITE | FILE_AUTOCREATE | RANDOM) != FILE_OK) {
+        fprintf(stderr, "breakout: the high score could not be saved in %s\n", highScorePath.c_str());
         return;
     }
     ByteOrder order;
@@ -113,7 +121,7 @@ void SaveHighScore()
     const bool written = file.WriteBytes(4, HIGH_SCORE_MARK) == FILE_OK &&
                          file.Write32(order.WriteUL(static_cast<uint32_t>(highScore))) == FILE_OK;
     if (file.Close() != FILE_OK || !written)
-        fprintf(stderr, "breakout: the high score could not be saved in %s\n", HIGH_SCORE_FILE);
+        fprintf(stderr, "breakout: the high score could not be saved in %s\n", highScorePath.c_str());
 }
 
 float PanOf(double x)

@@ -20,6 +20,9 @@ const char* const LSAN = "LSAN_OPTIONS=suppressions=" ZELVO_SOURCE_DIR "/tests/s
 const char* const REPLAY_END = "frames 2429 state over score 1390 high 1390 lives 0\n";
 
 // A fresh folder with the game's pictures and sounds and the recording, as the program's folder.
+// Where the game keeps its high score: SavePath("Breakout") under the run's XDG_DATA_HOME.
+const std::string HIGH_SCORE = "/data/Breakout/breakout.hi";
+
 std::string GameFolder()
 {
     const std::string folder = MakeTempFolder();
@@ -79,7 +82,10 @@ TEST(BreakoutReplay, RecordedGameComesToItsScoreSavesItAndEndsOnTheReferencePict
     for (const char* text : {"SCORE 1390", "HIGH 1390", "GAME OVER", "New high score: 1390"})
         EXPECT_NE(run.out.find(Shown(text)), std::string::npos) << text << "\n" << run.out;
     // The high score, big-endian after its mark.
-    EXPECT_EQ(ReadFile(folder + "/breakout.hi"), std::string("ZBHI\0\0\x05\x6e", 8));
+    EXPECT_EQ(ReadFile(folder + HIGH_SCORE), std::string("ZBHI\0\0\x05\x6e", 8));
+    bool inGameFolder = true;
+    ReadFile(folder + "/breakout.hi", &inGameFolder);
+    EXPECT_FALSE(inGameFolder) << "the high score belongs in the user's folder for the game";
     CirclesPicture last;
     ASSERT_TRUE(ReadPng(folder + "/last.png", &last));
     ExpectReference(last, folder + "/last.png");
@@ -103,12 +109,13 @@ TEST(BreakoutReplay, SavedHighScoreIsShownAndOnlyABetterScoreReplacesIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shownHigh + " / " + c.result);
         const std::string folder = GameFolder();
-        WriteBytes(folder + "/breakout.hi", c.saved);
+        ASSERT_EQ(system(("mkdir -p " + folder + "/data/Breakout").c_str()), 0);
+        WriteBytes(folder + HIGH_SCORE, c.saved);
         const GameRun run = RunGame("breakout_replay", {"BREAKOUT_REPLAY=play.rec"}, folder);
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_NE(run.out.find(Shown(c.shownHigh)), std::string::npos) << run.out;
         EXPECT_NE(run.out.find(Shown(c.result)), std::string::npos) << run.out;
-        EXPECT_EQ(ReadFile(folder + "/breakout.hi"), c.after);
+        EXPECT_EQ(ReadFile(folder + HIGH_SCORE), c.after);
     }
 }
 
@@ -130,14 +137,27 @@ TEST(BreakoutReplay, AHighScoreThatCannotBeSavedIsReportedAndTheGameGoesOn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string folder = GameFolder();
-        ASSERT_EQ(system(("cd " + folder + " && " + c.make).c_str()), 0);
+        ASSERT_EQ(system(("mkdir -p " + folder + "/data/Breakout && cd " + folder + "/data/Breakout && " + c.make).c_str()), 0);
         const GameRun run = RunGame("breakout_replay", {"BREAKOUT_REPLAY=play.rec"}, folder);
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_EQ(run.out.rfind(REPLAY_END, 0), 0u) << run.out;
-        EXPECT_EQ(run.err, "breakout: the high score could not be saved in breakout.hi\n");
+        EXPECT_EQ(run.err, "breakout: the high score could not be saved in " + folder + HIGH_SCORE + "\n");
         EXPECT_NE(run.debugLog.find(std::string("breakout.hi: ")), std::string::npos) << run.debugLog;
         EXPECT_NE(run.debugLog.find(c.reason), std::string::npos) << run.debugLog;
     }
+}
+
+// Where the user's folder for the game cannot be made, the score is kept in the current folder.
+TEST(BreakoutReplay, WithoutAFolderOfItsOwnTheHighScoreIsKeptInTheCurrentFolder)
+{
+    const std::string folder = GameFolder();
+    ASSERT_EQ(system(("touch " + folder + "/data").c_str()), 0); // XDG_DATA_HOME is a file
+    const GameRun run = RunGame("breakout_replay", {"BREAKOUT_REPLAY=play.rec"}, folder);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadFile(folder + "/breakout.hi"), std::string("ZBHI\0\0\x05\x6e", 8));
+    EXPECT_NE(run.debugLog.find("RerEV::SavePath: the folder cannot be made: " + folder + "/data/Breakout/"), std::string::npos)
+        << run.debugLog;
 }
 
 // On a desktop of 24 bits the start fails for its depth; the sounds initialize goes on to play

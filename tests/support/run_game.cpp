@@ -47,10 +47,12 @@ GameRun RunGame(const std::string& program, const std::vector<std::string>& envi
     const std::string errPath = run.folder + "/stderr.txt";
 
     // The child's environment: ours, with the given entries replacing names we already have.
+    // A game's saved files (SavePath) go into its own folder's data/, never the user's.
     std::vector<std::string> env;
     env.push_back("ZELVO_DEVICE=headless");
+    env.push_back("XDG_DATA_HOME=" + run.folder + "/data");
     for (char** e = environ; *e; ++e) {
-        if (strncmp(*e, "ZELVO_DEVICE=", 13) == 0) continue;
+        if (strncmp(*e, "ZELVO_DEVICE=", 13) == 0 || strncmp(*e, "XDG_DATA_HOME=", 14) == 0) continue;
         env.push_back(*e);
     }
     for (const std::string& entry : environment) {

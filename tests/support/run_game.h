@@ -5,7 +5,8 @@
 //   EXPECT_EQ(run.exitCode, 255);
 //
 // The program is looked up in the build's bin folder. The device is headless unless the
-// environment given says otherwise. A run that outlives its timeout is killed (exitCode -1).
+// environment given says otherwise, and XDG_DATA_HOME is the run's folder's data/ (so SavePath
+// writes there). A run that outlives its timeout is killed (exitCode -1).
 #ifndef ZELVO_TESTS_SUPPORT_RUN_GAME_H
 #define ZELVO_TESTS_SUPPORT_RUN_GAME_H
 

@@ -31,14 +31,14 @@ target_compile_features(zelvo_platform PUBLIC cxx_std_17)
 
 # What every page links with: the yield of PeekMessageA to the browser (ASYNCIFY), a growing
 # heap, the exit handlers run at the end (debug.txt closed, the exit code reported), the file
-# system with the font, and our page around the module.
+# system with the font (and IndexedDB for the games' saved files), and our page around the module.
 # Cached (internal), so that zelvo_web_page finds them from a game's own CMake files too, where
 # the engine came in with add_subdirectory.
 set(ZELVO_WEB_SHELL ${ZELVO_ROOT}/platform/web/shell.html CACHE INTERNAL "")
 set(ZELVO_WEB_LINK_OPTIONS
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
-  -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
+  -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=FS,ENV,callMain
   -sMINIFY_HTML=0
   "SHELL:--shell-file ${ZELVO_WEB_SHELL}"

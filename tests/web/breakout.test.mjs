@@ -43,3 +43,20 @@ test('Breakout\'s recorded game ends with the Linux replay\'s state and last pic
   assert.equal(differing, 0);
   await page.close();
 });
+
+test('Breakout\'s high score is kept across reloads of its page', async () => {
+  // The same browser profile as the test before, whose game ended with a new high score of 1390
+  // (run on its own, this test plays that game first).
+  const play = async () => {
+    const {page, lines} = await openGame(browser, server, 'breakout_replay', {BREAKOUT_REPLAY: 'play.rec', ZELVO_YIELD: 'now'});
+    assert.equal(await exitCode(page, 240000), 0, lines.join('\n'));
+    await page.waitForFunction(() => !window.zelvo.saving, {timeout: 30000, polling: 50});
+    await page.close();
+    return lines;
+  };
+  let lines = await play();
+  if (lines.some(line => line.includes('New high score: 1390'))) lines = await play();
+  const shown = text => lines.some(line => line.includes(`the last frame showed "${text}"`));
+  assert.ok(shown('HIGH 1390') && shown('Score: 1390'), lines.join('\n'));
+  assert.ok(!shown('New high score: 1390'), lines.join('\n'));
+});

@@ -59,7 +59,8 @@ export function runLinux(program, env = {}, files = []) {
   for (const file of files) fs.copyFileSync(file, path.join(dir, path.basename(file)));
   const result = spawnSync(path.join(linuxBinDir, program), [], {
     cwd: dir, encoding: 'latin1', timeout: 120000,
-    env: {...process.env, ZELVO_DEVICE: 'headless', DISPLAY: '', WAYLAND_DISPLAY: '', ...env},
+    // A game's saved files (SavePath) go into its own folder, never the user's.
+    env: {...process.env, ZELVO_DEVICE: 'headless', DISPLAY: '', WAYLAND_DISPLAY: '', XDG_DATA_HOME: path.join(dir, 'data'), ...env},
   });
   return {status: result.status, stdout: result.stdout, stderr: result.stderr, dir};
 }

@@ -224,7 +224,7 @@ run_linux()
         echo "no Linux build of $program in $linux_bin (make test-windows builds it)"
         return 127
     fi
-    (cd "$folder" && exec env ZELVO_DEVICE=headless ZELVO_DESKTOP="$desktop" ZELVO_DISPLAY_MEMORY=0 "$@" \
+    (cd "$folder" && exec env ZELVO_DEVICE=headless XDG_DATA_HOME="$folder/data" ZELVO_DESKTOP="$desktop" ZELVO_DISPLAY_MEMORY=0 "$@" \
         timeout 120 "$linux_bin/$program") > "$folder/out.txt" 2> "$folder/err.txt"
 }
 

@@ -52,6 +52,16 @@ bool DescribeSurface(LPDIRECTDRAWSURFACE surface, DDSURFACEDESC* description)
 
 } // namespace
 
+void RerEV::NoteClientArea()
+{
+    GetClientRect(window, &clientRect);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    OffsetRect(&clientRect, origin.x, origin.y);
+    windowX = origin.x;
+    windowY = origin.y;
+}
+
 bool RerEV::DisplayStart()
 {
     if (!DirectDrawStart()) return false;
@@ -192,12 +202,7 @@ bool RerEV::CreateSurface()
               static_cast<int32_t>(format.dwRBitMask), static_cast<int32_t>(format.dwGBitMask),
               static_cast<int32_t>(format.dwBBitMask));
 
-    GetClientRect(window, &clientRect);
-    POINT origin = {0, 0};
-    ClientToScreen(window, &origin);
-    OffsetRect(&clientRect, origin.x, origin.y);
-    windowX = origin.x;
-    windowY = origin.y;
+    NoteClientArea();
 
     active = 1;
     status = INIT_OK;

@@ -87,8 +87,13 @@ int32_t RerEV::ViewUpdate()
         return 1;
     }
 
-    const HRESULT result = primarySurface->BltFast(windowX, windowY, backSurface, nullptr, DDBLTFAST_WAIT);
-    NotePresented("IDirectDrawSurface::BltFast", result == DDERR_WASSTILLDRAWING ? DD_OK : result);
+    // SetScale: the view stretched over the window's larger client area.
+    RECT view = {0, 0, viewColumns, viewHeight};
+    RECT client = {windowX, windowY, windowX + viewColumns * windowScale, windowY + viewHeight * windowScale};
+    const HRESULT result = windowScale == 1 ? primarySurface->BltFast(windowX, windowY, backSurface, nullptr, DDBLTFAST_WAIT)
+                                            : primarySurface->Blt(&client, backSurface, &view, DDBLT_WAIT, nullptr);
+    NotePresented(windowScale == 1 ? "IDirectDrawSurface::BltFast" : "IDirectDrawSurface::Blt",
+                  result == DDERR_WASSTILLDRAWING ? DD_OK : result);
     if (result == DD_OK) return 1;
     if (result == DDERR_WASSTILLDRAWING) return 0;
     if (result == DDERR_SURFACELOST) {

@@ -37,6 +37,8 @@ RerEV::RerEV()
     textWeight = FW_BOLD;
     textItalic = 0;
     textUtf8 = 0;
+    viewColumns = 0;
+    windowScale = 1;
     startFailed = 0;
     presentFailing = 0;
     StartClock();

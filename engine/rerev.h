@@ -174,6 +174,8 @@ public:
     int32_t textWeight;                 // that face's weight and slant, as CreateFontA asks for them
     int32_t textItalic;
     int32_t textUtf8;                   // 1 once SetTextUtf8(true): DrawText and TextWidth take UTF-8
+    int32_t viewColumns;                // the view's width in pixels (viewWidth becomes the row stride)
+    int32_t windowScale;                // SetScale's n: the window shows each view pixel n x n (1 by default)
 
     // The platform call whose failure the next report explains in debug.txt; null for none.
     const char* failedCall;
@@ -218,6 +220,7 @@ public:
     // Start-up: window stage, display stage, sound stage.
     bool Initialize(int32_t fullscreen, int32_t xres, int32_t yres);
     bool WindowStart();
+    DWORD WindowStyle();                // the window's style in the current mode (WS_POPUP full screen)
     bool InitClass();
     bool InitWindows();
     bool ShowWin();
@@ -402,6 +405,24 @@ public:
     // The window's caption (SetWindowTextA); 0 before Initialize made the window or for a
     // null text.
     int32_t SetTitle(const char* text);
+
+    // Switches a running game between its window and full screen at the same view size and
+    // pixel format (engine/window_mode.cpp): the surfaces are released, the cooperative level,
+    // the window's frame and the display mode change, and the surfaces are made again, as after
+    // any mode change (the back buffer's contents are gone; images stay prepared, for the
+    // format does not change). 1 when done (or already so); 0, nothing changed, before
+    // Initialize has made the display, where the adapter has no mode of the view's size at the
+    // desktop's depth, or where the window would not fit the desktop (debug.txt says which).
+    int32_t SetFullScreen(bool on);
+    // Shows the window's view n times larger (1..16): the window's client area is made n times
+    // the view and each frame is copied into it stretched (IDirectDrawSurface::Blt); mouse
+    // positions stay in view pixels. Full screen keeps the mode's own size; the scale applies
+    // when windowed again. 1 when done; 0, nothing changed, for n out of range, before
+    // Initialize, or for a window that would not fit the desktop.
+    int32_t SetScale(int32_t n);
+    bool ShowInMode();                  // SetFullScreen's work for the mode `fullscreen` now says
+    void NoteClientArea();              // clientRect, windowX, windowY from the window as it is
+    bool ModeOffered(int32_t width, int32_t height);
 
     // Sounds.
     int32_t SoundAdd(SoundX* sound);

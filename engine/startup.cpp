@@ -2,16 +2,16 @@
 // sound stage with the sounds.
 #include "rerev.h"
 
-namespace {
-
-DWORD WindowStyle()
+DWORD RerEV::WindowStyle()
 {
-    return Zelvo.fullscreen == 1 ? WS_POPUP : WS_SYSMENU;
+    return fullscreen == 1 ? WS_POPUP : WS_SYSMENU;
 }
+
+namespace {
 
 HWND CreateEngineWindow(int x, int y, int width, int height)
 {
-    return CreateWindowExA(WS_EX_APPWINDOW, "Zelvo", "", WindowStyle(), x, y, width, height,
+    return CreateWindowExA(WS_EX_APPWINDOW, "Zelvo", "", Zelvo.WindowStyle(), x, y, width, height,
                            nullptr, nullptr, Zelvo.instance, nullptr);
 }
 
@@ -94,6 +94,7 @@ bool RerEV::InitWindows()
         return false;
     }
 
+    viewColumns = viewWidth;
     clipLeft = 0;
     clipTop = 0;
     clipRight = viewWidth - 1;

@@ -41,7 +41,12 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         Zelvo.CharPush(static_cast<uint8_t>(wParam & 0xFF));
         break;
     case WM_MOUSEMOVE:
-        Zelvo.MouseMove(LOWORD(lParam), HIWORD(lParam));
+        // The client area's pixels; a window shown SetScale times larger holds n x n of them
+        // in each view pixel.
+        if (Zelvo.windowScale > 1 && Zelvo.fullscreen != 1)
+            Zelvo.MouseMove(LOWORD(lParam) / Zelvo.windowScale, HIWORD(lParam) / Zelvo.windowScale);
+        else
+            Zelvo.MouseMove(LOWORD(lParam), HIWORD(lParam));
         break;
     case WM_LBUTTONDOWN:
         Zelvo.MousePress(MOUSE_LEFT);

@@ -18,7 +18,10 @@
 // - Every call whose result the engine tests asks the fault plan first, under its platform
 //   name ("IDirectDraw::SetCooperativeLevel", "IDirectDrawSurface::Lock" ...).
 //
-// What it leaves out: palettes, clippers, overlays, colour keys, Blt (only BltFast), stretching,
+// - Blt copies a rectangle into another of any size, stretched or shrunk pixel by pixel (the
+//   nearest source pixel); EnumDisplayModes lists the offered modes.
+//
+// What it leaves out: palettes, clippers, overlays, colour keys, Blt's effects,
 // 3-D surfaces, more than one back buffer, locks of part of a surface, non-16-bit surfaces, and
 // waiting: nothing is ever still drawing, so DDERR_WASSTILLDRAWING comes only from a fault plan.
 #include <ddraw.h>
@@ -60,6 +63,7 @@ public:
 
     ULONG AddRef() override { return ++refs_; }
     ULONG Release() override;
+    HRESULT Blt(LPRECT destination, LPDIRECTDRAWSURFACE source, LPRECT sourceRect, DWORD flags, LPDDBLTFX fx) override;
     HRESULT BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE source, LPRECT sourceRect, DWORD flags) override;
     HRESULT Flip(LPDIRECTDRAWSURFACE target, DWORD flags) override;
     HRESULT GetAttachedSurface(LPDDSCAPS caps, LPDIRECTDRAWSURFACE* attached) override;
@@ -124,6 +128,7 @@ public:
     ULONG AddRef() override { return ++refs_; }
     ULONG Release() override;
     HRESULT CreateSurface(LPDDSURFACEDESC description, LPDIRECTDRAWSURFACE* surface, IUnknown* outer) override;
+    HRESULT EnumDisplayModes(DWORD flags, LPDDSURFACEDESC match, LPVOID context, LPDDENUMMODESCALLBACK callback) override;
     HRESULT GetDisplayMode(LPDDSURFACEDESC description) override;
     HRESULT RestoreDisplayMode() override;
     HRESULT SetCooperativeLevel(HWND window, DWORD flags) override;
@@ -287,6 +292,64 @@ HRESULT Surface::BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE sourceInterface, 
     if (toScreen)
         PresentScreen({static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + width),
                        static_cast<LONG>(y + height)});
+    return DD_OK;
+}
+
+// IDirectDrawSurface::Blt: the source rectangle (the whole source when null) into the
+// destination rectangle (the whole surface when null), each destination pixel the source pixel
+// nearest its centre; the same size is BltFast's copy. No clipping: a rectangle that leaves its
+// surface, or an empty one, fails with DDERR_INVALIDRECT. Effects (fx, colour keys, fills) are
+// not offered: DDERR_UNSUPPORTED.
+HRESULT Surface::Blt(LPRECT destinationRect, LPDIRECTDRAWSURFACE sourceInterface, LPRECT sourceRect, DWORD flags, LPDDBLTFX fx)
+{
+    if (HRESULT planned; Planned(Operation::Surface_Blt, &planned)) return planned;
+    Surface* source = static_cast<Surface*>(sourceInterface);
+    if (!source) return DDERR_INVALIDPARAMS;
+    if (fx || (flags & ~static_cast<DWORD>(DDBLT_WAIT))) return DDERR_UNSUPPORTED;
+    if (lost_ || source->lost_) return DDERR_SURFACELOST;
+    if (Busy() || source->Busy()) return DDERR_SURFACEBUSY;
+    RECT from = {0, 0, source->width_, source->height_};
+    RECT to = {0, 0, width_, height_};
+    if (sourceRect) from = *sourceRect;
+    if (destinationRect) to = *destinationRect;
+    auto inside = [](const RECT& r, int width, int height) {
+        return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height && r.left < r.right && r.top < r.bottom;
+    };
+    if (!inside(from, source->width_, source->height_) || !inside(to, width_, height_)) return DDERR_INVALIDRECT;
+    const int fromW = from.right - from.left, fromH = from.bottom - from.top;
+    const int toW = to.right - to.left, toH = to.bottom - to.top;
+    if (fromW == toW && fromH == toH) return BltFast(static_cast<DWORD>(to.left), static_cast<DWORD>(to.top), source, &from, DDBLTFAST_WAIT);
+    // Stretched into a picture of the destination's size, then copied as BltFast copies.
+    std::vector<uint16_t> stretched(static_cast<size_t>(toW) * toH);
+    const uint8_t* in = source->Pixels();
+    const int inPitch = source->Pitch();
+    for (int y = 0; y < toH; ++y) {
+        const int sy = from.top + static_cast<int>((static_cast<int64_t>(y) * 2 + 1) * fromH / (2 * static_cast<int64_t>(toH)));
+        const auto* row = reinterpret_cast<const uint16_t*>(in + static_cast<size_t>(sy) * inPitch);
+        for (int x = 0; x < toW; ++x) {
+            const int sx = from.left + static_cast<int>((static_cast<int64_t>(x) * 2 + 1) * fromW / (2 * static_cast<int64_t>(toW)));
+            stretched[static_cast<size_t>(y) * toW + x] = row[sx];
+        }
+    }
+    const bool toScreen = kind_ == Kind::Primary && screen_ == TheDesktop().screen;
+    if (toScreen) TextsPresented(&source->dc_);
+    Picture frame;
+    frame.pixels = reinterpret_cast<const uint8_t*>(stretched.data());
+    frame.width = toW;
+    frame.height = toH;
+    frame.pitchBytes = toW * 2;
+    frame.rgb555 = Rgb555();
+    if (toScreen && source->kind_ != Kind::Primary) {
+        PresentFrame(to.left, to.top, frame);
+        return DD_OK;
+    }
+    uint8_t* out = Pixels();
+    const int outPitch = Pitch();
+    for (int y = 0; y < toH; ++y)
+        memcpy(out + static_cast<size_t>(to.top + y) * outPitch + to.left * 2, stretched.data() + static_cast<size_t>(y) * toW,
+               static_cast<size_t>(toW) * 2);
+    if (!toScreen) ForgetTextsNoLongerShown(&dc_, Memory());
+    if (toScreen) PresentScreen(to);
     return DD_OK;
 }
 
@@ -536,6 +599,29 @@ HRESULT DirectDrawObject::GetDisplayMode(LPDDSURFACEDESC description)
     description->dwHeight = screen.height;
     description->lPitch = screen.pitchBytes;
     FillPixelFormat(&description->ddpfPixelFormat, screen.rgb555);
+    return DD_OK;
+}
+
+// IDirectDraw::EnumDisplayModes: each offered mode (16 bits per pixel, no refresh rates), or
+// those matching the width, height and bit count `match` gives (DDSD_WIDTH, DDSD_HEIGHT,
+// DDSD_PIXELFORMAT), until the callback answers DDENUMRET_CANCEL.
+HRESULT DirectDrawObject::EnumDisplayModes(DWORD, LPDDSURFACEDESC match, LPVOID context, LPDDENUMMODESCALLBACK callback)
+{
+    if (!callback) return DDERR_INVALIDPARAMS;
+    for (const auto& offered : OFFERED_MODES) {
+        if (match && (match->dwFlags & DDSD_WIDTH) && match->dwWidth != static_cast<DWORD>(offered[0])) continue;
+        if (match && (match->dwFlags & DDSD_HEIGHT) && match->dwHeight != static_cast<DWORD>(offered[1])) continue;
+        if (match && (match->dwFlags & DDSD_PIXELFORMAT) && match->ddpfPixelFormat.dwRGBBitCount != 16) continue;
+        DDSURFACEDESC mode;
+        memset(&mode, 0, sizeof mode);
+        mode.dwSize = sizeof mode;
+        mode.dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
+        mode.dwWidth = static_cast<DWORD>(offered[0]);
+        mode.dwHeight = static_cast<DWORD>(offered[1]);
+        mode.lPitch = offered[0] * 2;
+        FillPixelFormat(&mode.ddpfPixelFormat, TheDesktop().mode.rgb555);
+        if (callback(&mode, context) == DDENUMRET_CANCEL) break;
+    }
     return DD_OK;
 }
 

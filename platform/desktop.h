@@ -57,6 +57,8 @@ struct Window {
     bool needsPaint = true; // a new window's whole client area is invalid
     uint64_t shownOrder = 0; // when it was last shown; the newest shown window is the main one
     std::string text;        // the caption: CreateWindowExA's window name, then SetWindowTextA's
+    DWORD pendingStyle = 0;  // SetWindowLongA's style, in force from SetWindowPos with SWP_FRAMECHANGED
+    bool stylePending = false;
 
     RECT Client() const;    // client area in screen coordinates
 };

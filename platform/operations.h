@@ -15,6 +15,7 @@
     ZELVO_OPERATION(CreateWindowExA, "CreateWindowExA")                                   \
     ZELVO_OPERATION(UpdateWindow, "UpdateWindow")                                         \
     ZELVO_OPERATION(SetWindowTextA, "SetWindowTextA")                                     \
+    ZELVO_OPERATION(SetWindowPos, "SetWindowPos")                                         \
     ZELVO_OPERATION(MessageBoxA, "MessageBoxA")                                           \
     ZELVO_OPERATION(GetSystemMetrics, "GetSystemMetrics")                                 \
     ZELVO_OPERATION(GetDeviceCaps, "GetDeviceCaps")                                       \
@@ -25,6 +26,7 @@
     ZELVO_OPERATION(DirectDraw_Release, "IDirectDraw::Release")                           \
     ZELVO_OPERATION(DirectDraw_SetCooperativeLevel, "IDirectDraw::SetCooperativeLevel")   \
     ZELVO_OPERATION(DirectDraw_SetDisplayMode, "IDirectDraw::SetDisplayMode")             \
+    ZELVO_OPERATION(Surface_Blt, "IDirectDrawSurface::Blt")                               \
     ZELVO_OPERATION(Surface_BltFast, "IDirectDrawSurface::BltFast")                       \
     ZELVO_OPERATION(Surface_Flip, "IDirectDrawSurface::Flip")                             \
     ZELVO_OPERATION(Surface_GetAttachedSurface, "IDirectDrawSurface::GetAttachedSurface") \

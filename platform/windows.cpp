@@ -205,6 +205,73 @@ BOOL WINAPI DestroyWindow(HWND handle)
     return TRUE;
 }
 
+// GWL_STYLE only: the window's style (WS_VISIBLE while it is shown); 0 for anything else.
+LONG WINAPI GetWindowLongA(HWND handle, int index)
+{
+    Window* window = TheDesktop().Find(handle);
+    if (!window || index != GWL_STYLE) return 0;
+    return static_cast<LONG>(window->style | (window->visible ? WS_VISIBLE : 0));
+}
+
+// GWL_STYLE only: a new style for the window, which changes its frame (a WS_POPUP window has
+// none) at the next SetWindowPos with SWP_FRAMECHANGED, as on the platform; the outer rectangle
+// stays. WS_VISIBLE in the value changes nothing (ShowWindow shows and hides). Answers the
+// previous style; 0 for another index or no window.
+LONG WINAPI SetWindowLongA(HWND handle, int index, LONG value)
+{
+    Window* window = TheDesktop().Find(handle);
+    if (!window || index != GWL_STYLE) return 0;
+    const LONG previous = GetWindowLongA(handle, GWL_STYLE);
+    window->pendingStyle = static_cast<DWORD>(value) & ~static_cast<DWORD>(WS_VISIBLE);
+    window->stylePending = true;
+    return previous;
+}
+
+// The outer rectangle a client rectangle needs in this style: a frame of FRAME_BORDER pixels
+// and a caption of FRAME_CAPTION, none for WS_POPUP. Menus are not offered.
+BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL, DWORD)
+{
+    if (!rect) return FALSE;
+    if (!(style & WS_POPUP)) {
+        rect->left -= FRAME_BORDER;
+        rect->right += FRAME_BORDER;
+        rect->top -= FRAME_BORDER + FRAME_CAPTION;
+        rect->bottom += FRAME_BORDER;
+    }
+    return TRUE;
+}
+
+// Moves and sizes a top-level window (x, y, width and height are its outer rectangle), unless
+// SWP_NOMOVE / SWP_NOSIZE; SWP_FRAMECHANGED applies a style SetWindowLongA gave; SWP_SHOWWINDOW
+// shows it. The z-order is not kept (insertAfter is accepted and ignored). The window hears
+// WM_SIZE and WM_MOVE for its client area as it now is; FALSE for no window.
+BOOL WINAPI SetWindowPos(HWND handle, HWND, int x, int y, int width, int height, UINT flags)
+{
+    BOOL planned;
+    if (Planned(Operation::SetWindowPos, &planned)) return planned;
+    Desktop& desktop = TheDesktop();
+    Window* window = desktop.Find(handle);
+    if (!window) return FALSE;
+    WindowLeavesItsPlace(handle);
+    if ((flags & SWP_FRAMECHANGED) && window->stylePending) window->style = window->pendingStyle;
+    window->stylePending = false;
+    RECT outer = window->outer;
+    if (!(flags & SWP_NOMOVE)) OffsetRect(&outer, x - outer.left, y - outer.top);
+    if (!(flags & SWP_NOSIZE)) {
+        outer.right = outer.left + (width > 0 ? width : 0);
+        outer.bottom = outer.top + (height > 0 ? height : 0);
+    }
+    window->outer = outer;
+    const RECT client = window->Client();
+    Send(window, WM_SIZE, 0, PointParam(client.right - client.left, client.bottom - client.top));
+    if (!desktop.Find(handle)) return TRUE;
+    Send(window, WM_MOVE, 0, PointParam(client.left, client.top));
+    if (!desktop.Find(handle)) return TRUE;
+    if (flags & SWP_SHOWWINDOW) ShowWindow(handle, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+    else CurrentDevice().WindowChanged(handle);
+    return TRUE;
+}
+
 // Whether the handle names a window that exists.
 BOOL WINAPI IsWindow(HWND handle)
 {

@@ -167,6 +167,12 @@ static_assert(sizeof(void*) != 4 || sizeof(DDSURFACEDESC) == 108, "DDSURFACEDESC
 #define DDBLTFAST_DESTCOLORKEY 0x00000002L
 #define DDBLTFAST_WAIT 0x00000010L
 
+#define DDBLT_WAIT 0x01000000L
+
+// EnumDisplayModes: the callback's answer.
+#define DDENUMRET_CANCEL 0
+#define DDENUMRET_OK 1
+
 // ---- Return values: DD_OK and the DDERR_* codes (facility 0x876 and four general ones) ----
 #define DD_OK ((HRESULT)0)
 #define DD_FALSE ((HRESULT)1)
@@ -260,9 +266,18 @@ static_assert(sizeof(void*) != 4 || sizeof(DDSURFACEDESC) == 108, "DDSURFACEDESC
 #define DDERR_IMPLICITLYCREATED ((HRESULT)0x8876024Cu)
 #define DDERR_NOTPALETTIZED ((HRESULT)0x8876024Du)
 
+// Blt's effects; the engine asks for none (null).
+typedef struct _DDBLTFX {
+    DWORD dwSize;
+    DWORD dwDDFX;
+} DDBLTFX, *LPDDBLTFX;
+
+typedef HRESULT(WINAPI* LPDDENUMMODESCALLBACK)(LPDDSURFACEDESC mode, LPVOID context);
+
 // ---- Interfaces ---------------------------------------------------------------------------
 struct IDirectDraw : IUnknown {
     virtual HRESULT CreateSurface(LPDDSURFACEDESC description, LPDIRECTDRAWSURFACE* surface, IUnknown* outer) = 0;
+    virtual HRESULT EnumDisplayModes(DWORD flags, LPDDSURFACEDESC match, LPVOID context, LPDDENUMMODESCALLBACK callback) = 0;
     virtual HRESULT GetDisplayMode(LPDDSURFACEDESC description) = 0;
     virtual HRESULT RestoreDisplayMode() = 0;
     virtual HRESULT SetCooperativeLevel(HWND window, DWORD flags) = 0;
@@ -273,6 +288,7 @@ protected:
 };
 
 struct IDirectDrawSurface : IUnknown {
+    virtual HRESULT Blt(LPRECT destination, LPDIRECTDRAWSURFACE source, LPRECT sourceRect, DWORD flags, LPDDBLTFX fx) = 0;
     virtual HRESULT BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE source, LPRECT sourceRect, DWORD flags) = 0;
     virtual HRESULT Flip(LPDIRECTDRAWSURFACE target, DWORD flags) = 0;
     virtual HRESULT GetAttachedSurface(LPDDSCAPS caps, LPDIRECTDRAWSURFACE* attached) = 0;

@@ -278,6 +278,16 @@ typedef struct tagWNDCLASSA {
 
 #define CW_USEDEFAULT ((int)0x80000000)
 
+// SetWindowLongA's index, SetWindowPos's place in the z-order and its flags.
+#define GWL_STYLE (-16)
+#define HWND_TOP ((HWND)0)
+#define SWP_NOSIZE 0x0001
+#define SWP_NOMOVE 0x0002
+#define SWP_NOZORDER 0x0004
+#define SWP_NOACTIVATE 0x0010
+#define SWP_FRAMECHANGED 0x0020
+#define SWP_SHOWWINDOW 0x0040
+
 // ShowWindow commands.
 #define SW_HIDE 0
 #define SW_SHOWNORMAL 1
@@ -364,6 +374,10 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR cursorName);
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 int WINAPI GetSystemMetrics(int index);
 BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text);
+LONG WINAPI GetWindowLongA(HWND window, int index);
+LONG WINAPI SetWindowLongA(HWND window, int index, LONG value);
+BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
 int WINAPI GetWindowTextA(HWND window, LPSTR text, int size);
 
 // Time ("Time Functions", "Synchronization"): a monotonic counter of fixed frequency, and a

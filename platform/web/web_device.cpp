@@ -58,6 +58,10 @@ EM_JS(int, zelvo_web_next_event, (int* ints, char* code, int codeSize), {
     return types[e.type] || -1;
 });
 
+// A game at the exclusive level asks for the browser's full screen, which the page can only
+// enter on the user's next key or click; back in a window, the page leaves it.
+EM_JS(void, zelvo_web_full_screen, (int on), { Module.zelvo.fullScreen(on !== 0); });
+
 EM_JS(void, zelvo_web_size_canvas, (int width, int height, int scale), {
     Module.zelvo.sizeCanvas(width, height, scale);
 });
@@ -199,6 +203,7 @@ public:
             width_ = picture.width;
             height_ = picture.height;
             zelvo_web_size_canvas(picture.width, picture.height, fullScreen ? 1 : scale_);
+            zelvo_web_full_screen(fullScreen ? 1 : 0);
         }
         if (drawsSixteenBits_ < 0) drawsSixteenBits_ = zelvo_web_draws_16_bits();
         if (drawsSixteenBits_) {

@@ -110,6 +110,44 @@ TEST(DisplayStart, PaddedPitchWidensTheRowStrideButNotTheClipRectangle)
     EXPECT_TRUE(Has(run.out, "picture 800x500 full 0 presented 6 wrong 0\n")) << run.out;
 }
 
+TEST(WindowMode, AGameSwitchesToFullScreenAndBackAndScalesItsWindowWithTheSamePictures)
+{
+    for (const std::string padding : {"0", "64"}) {
+        SCOPED_TRACE("pitch padding " + padding);
+        const GameRun run = RunDisplay("window:320x240", "switch", {"ZELVO_TEST_PITCH_PADDING=" + padding});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string view = padding == "0" ? "view 320 240 pitch 640" : "view 352 240 pitch 704";
+        // Full screen: the mode of the view's size, a popup at the origin, a flip chain.
+        EXPECT_TRUE(Has(run.out, "full 1\n" + view)) << run.out;
+        EXPECT_TRUE(Has(run.out, "window 0 0 320 240 client 320 240 at 0 0 clientRect 0 0 320 240\n"
+                                 "screen 1024 768 desktop 320 240 active 1 foreground 1"));
+        EXPECT_TRUE(Has(run.out, "picture 320x240 full 1 presented 2 wrong 0\n"));
+        EXPECT_TRUE(Has(run.out, "full again 1\nscale in full 1\nwindow 1\n" + view));
+        // Windowed at scale 2 (asked for in full screen): the desktop's mode again, a client
+        // area twice the view, centred, showing the view stretched; the pointer in view pixels.
+        EXPECT_TRUE(Has(run.out, "window 188 128 836 640 client 640 480 at 192 156 clientRect 192 156 832 636\n"
+                                 "screen 1024 768 desktop 1024 768"));
+        EXPECT_TRUE(Has(run.out, "scaled picture 640x480 full 0 wrong 0\nmouse 50 30\n"));
+        // Out of range, or too large for the desktop: refused, the scale kept.
+        EXPECT_TRUE(Has(run.out, "scale 0 -> 0\nscale 17 -> 0\nscale 9 -> 0\nscale 1 -> 1\n"));
+        EXPECT_TRUE(Has(run.debugLog, "RerEV::SetScale: The window would not fit the desktop - the scale stays."));
+        // Back at scale 1: the window where the start put it, the plain copy.
+        EXPECT_TRUE(Has(run.out, "window 348 248 676 520 client 320 240 at 352 276 clientRect 352 276 672 516\n"));
+        EXPECT_TRUE(Has(run.out, "picture 320x240 full 0 presented 4 wrong 0\n"));
+        EXPECT_EQ(run.out.find("status 1\n"), std::string::npos) << "no frame failed";
+    }
+}
+
+TEST(WindowMode, AViewOfASizeTheAdapterHasNoModeForStaysInItsWindow)
+{
+    const GameRun run = RunDisplay("window:300x200", "switch_refused");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Has(run.out, "full 0\nframe 2 lock 1 update 1 status 19\npicture 300x200 full 0 presented 2 wrong 0\n"))
+        << run.out;
+    EXPECT_TRUE(Has(run.debugLog, "RerEV::SetFullScreen: The adapter has no mode of the view's size at the desktop's depth - "
+                                  "the window stays."));
+}
+
 TEST(DisplayStart, DesktopIn555GivesThe555PixelFormat)
 {
     const GameRun run = RunDisplay("window:800x500", "plain", {"ZELVO_DESKTOP=1024x768x16:555"});

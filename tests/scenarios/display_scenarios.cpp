@@ -159,6 +159,44 @@ void playFrame()
             printf("import %d\n", system(command));
         }
         if (frames == 6 && !getenv("ZELVO_FRAMES")) Zelvo.Quit();
+    } else if (scenario == "switch") {
+        // Window, full screen, window again, then larger: after each change the geometry, a
+        // frame, and what the screen shows.
+        Frame(1);
+        CheckPicture(1);
+        printf("full %d\n", static_cast<int>(Zelvo.SetFullScreen(true)));
+        PrintGeometry();
+        Frame(2);
+        CheckPicture(2);
+        printf("full again %d\n", static_cast<int>(Zelvo.SetFullScreen(true)));
+        printf("scale in full %d\n", static_cast<int>(Zelvo.SetScale(2)));
+        printf("window %d\n", static_cast<int>(Zelvo.SetFullScreen(false)));
+        PrintGeometry();
+        Frame(3);
+        // At scale 2 the window shows each view pixel as 2 x 2.
+        const testing::ShownPicture shown = testing::WindowPicture(Zelvo.window);
+        const int width = Zelvo.clipRight + 1, height = Zelvo.clipBottom + 1;
+        int wrong = shown.width == 2 * width && shown.height == 2 * height ? 0 : -1;
+        for (int y = 0; wrong >= 0 && y < shown.height; ++y)
+            for (int x = 0; x < shown.width; ++x)
+                if (shown.pixels[static_cast<size_t>(y) * shown.width + x] != Pattern(x / 2, y / 2, 3)) ++wrong;
+        printf("scaled picture %dx%d full %d wrong %d\n", shown.width, shown.height, shown.fullScreen ? 1 : 0, wrong);
+        // The pointer at window pixel (101, 61) is view pixel (50, 30).
+        SendMessageA(Zelvo.window, WM_MOUSEMOVE, 0, MAKELPARAM(101, 61));
+        printf("mouse %d %d\n", static_cast<int>(Zelvo.GetMouseX()), static_cast<int>(Zelvo.GetMouseY()));
+        for (int32_t n : {0, 17, 9}) printf("scale %d -> %d\n", static_cast<int>(n), static_cast<int>(Zelvo.SetScale(n)));
+        printf("scale 1 -> %d\n", static_cast<int>(Zelvo.SetScale(1)));
+        PrintGeometry();
+        Frame(4);
+        CheckPicture(4);
+        Zelvo.Quit();
+    } else if (scenario == "switch_refused") {
+        // A view of a size the adapter has no mode for stays in its window.
+        Frame(1);
+        printf("full %d\n", static_cast<int>(Zelvo.SetFullScreen(true)));
+        Frame(2);
+        CheckPicture(2);
+        Zelvo.Quit();
     } else if (scenario == "lock_fails") {
         Frame(frames);
         // After a runtime error focus no longer presents.

@@ -31,6 +31,26 @@ bool RerEV::ModeOffered(int32_t width, int32_t height)
     return found;
 }
 
+namespace {
+
+// Places the window so that its client area is width x height: at the origin, or centred on the
+// desktop. The frame is measured on the window as it is (its style applied first), as the
+// window stage measures it: the system's frame sizes are its own.
+void PlaceClientArea(HWND window, int32_t width, int32_t height, bool centred, int32_t screenWidth, int32_t screenHeight)
+{
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    RECT outer, client;
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    const int32_t outerWidth = width + (outer.right - outer.left) - (client.right - client.left);
+    const int32_t outerHeight = height + (outer.bottom - outer.top) - (client.bottom - client.top);
+    const int32_t x = centred ? (screenWidth >> 1) - (outerWidth >> 1) : 0;
+    const int32_t y = centred ? (screenHeight >> 1) - (outerHeight >> 1) : 0;
+    SetWindowPos(window, HWND_TOP, x, y, outerWidth, outerHeight, SWP_SHOWWINDOW);
+}
+
+} // namespace
+
 bool RerEV::ShowInMode()
 {
     if (fullscreen != 1) directDraw->RestoreDisplayMode();
@@ -42,21 +62,9 @@ bool RerEV::ShowInMode()
     }
     // The window as the window stage makes it for this mode: the whole screen, or the view
     // (SetScale times larger) in a frame, centred on the desktop.
-    const DWORD style = WindowStyle();
-    SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(style | WS_VISIBLE));
-    RECT outer = {0, 0, viewColumns, viewHeight};
-    if (fullscreen != 1) {
-        outer.right *= windowScale;
-        outer.bottom *= windowScale;
-        AdjustWindowRectEx(&outer, style, FALSE, WS_EX_APPWINDOW);
-        const int32_t width = outer.right - outer.left, height = outer.bottom - outer.top;
-        outer.left = (screenWidth >> 1) - (width >> 1);
-        outer.top = (screenHeight >> 1) - (height >> 1);
-        outer.right = outer.left + width;
-        outer.bottom = outer.top + height;
-    }
-    SetWindowPos(window, HWND_TOP, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
-                 SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(WindowStyle() | WS_VISIBLE));
+    const int32_t scale = fullscreen == 1 ? 1 : windowScale;
+    PlaceClientArea(window, viewColumns * scale, viewHeight * scale, fullscreen != 1, screenWidth, screenHeight);
     viewWidth = viewColumns; // the surfaces are made for the view, not the last row stride
     return CreateSurface();
 }
@@ -100,11 +108,7 @@ int32_t RerEV::SetScale(int32_t n)
         return 0;
     }
     windowScale = n;
-    RECT outer = {0, 0, viewColumns * n, viewHeight * n};
-    AdjustWindowRectEx(&outer, WindowStyle(), FALSE, WS_EX_APPWINDOW);
-    const int32_t width = outer.right - outer.left, height = outer.bottom - outer.top;
-    SetWindowPos(window, HWND_TOP, (screenWidth >> 1) - (width >> 1), (screenHeight >> 1) - (height >> 1), width, height,
-                 SWP_NOZORDER);
+    PlaceClientArea(window, viewColumns * n, viewHeight * n, true, screenWidth, screenHeight);
     NoteClientArea();
     return 1;
 }

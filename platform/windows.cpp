@@ -205,14 +205,6 @@ BOOL WINAPI DestroyWindow(HWND handle)
     return TRUE;
 }
 
-// GWL_STYLE only: the window's style (WS_VISIBLE while it is shown); 0 for anything else.
-LONG WINAPI GetWindowLongA(HWND handle, int index)
-{
-    Window* window = TheDesktop().Find(handle);
-    if (!window || index != GWL_STYLE) return 0;
-    return static_cast<LONG>(window->style | (window->visible ? WS_VISIBLE : 0));
-}
-
 // GWL_STYLE only: a new style for the window, which changes its frame (a WS_POPUP window has
 // none) at the next SetWindowPos with SWP_FRAMECHANGED, as on the platform; the outer rectangle
 // stays. WS_VISIBLE in the value changes nothing (ShowWindow shows and hides). Answers the
@@ -221,24 +213,10 @@ LONG WINAPI SetWindowLongA(HWND handle, int index, LONG value)
 {
     Window* window = TheDesktop().Find(handle);
     if (!window || index != GWL_STYLE) return 0;
-    const LONG previous = GetWindowLongA(handle, GWL_STYLE);
+    const LONG previous = static_cast<LONG>(window->style | (window->visible ? WS_VISIBLE : 0));
     window->pendingStyle = static_cast<DWORD>(value) & ~static_cast<DWORD>(WS_VISIBLE);
     window->stylePending = true;
     return previous;
-}
-
-// The outer rectangle a client rectangle needs in this style: a frame of FRAME_BORDER pixels
-// and a caption of FRAME_CAPTION, none for WS_POPUP. Menus are not offered.
-BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL, DWORD)
-{
-    if (!rect) return FALSE;
-    if (!(style & WS_POPUP)) {
-        rect->left -= FRAME_BORDER;
-        rect->right += FRAME_BORDER;
-        rect->top -= FRAME_BORDER + FRAME_CAPTION;
-        rect->bottom += FRAME_BORDER;
-    }
-    return TRUE;
 }
 
 // Moves and sizes a top-level window (x, y, width and height are its outer rectangle), unless

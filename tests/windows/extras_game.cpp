@@ -25,6 +25,10 @@
 //   font       face.ttf (where the test put it) drawn in its own face, kept when a missing file
 //              is asked for, left again for the default face with ""; UTF-8 text drawn as its
 //              8-bit equivalent, a broken sequence as U+FFFD
+//   mode       SetScale(2) makes the client area 640 x 480 and frames still show, SetScale(1)
+//              takes it back; SetFullScreen(true), where the adapter has a 320 x 240 mode,
+//              shows frames full screen and SetFullScreen(false) gives the window back (where
+//              it has none, it answers 0 and the window stays)
 //   music      tune.ogg decoded whole to its length (where the test put it there), and
 //              streamed looped for three seconds (longer than its buffer) still playing, then
 //              stopped by MusicStop; a 50 ms WAV streamed once has ended by then
@@ -270,6 +274,37 @@ void CheckRegion()
     Check("region", why.empty(), why);
 }
 
+void CheckMode()
+{
+    std::string why;
+    auto client = []() {
+        RECT r = {0, 0, 0, 0};
+        GetClientRect(Zelvo.GetWindowHandle(), &r);
+        return std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
+    };
+    auto frame = []() {
+        if (!Zelvo.ViewLock()) return false;
+        Zelvo.FillBox(0, 0, WIDTH, HEIGHT, 30, 60, 90);
+        Zelvo.ViewUnlock();
+        return Zelvo.ViewUpdate() == 1;
+    };
+    if (Zelvo.SetScale(2) != 1) why += " SetScale(2) refused";
+    if (client() != "640x480") why += " client " + client() + " at scale 2";
+    if (!frame()) why += " no frame at scale 2";
+    if (Zelvo.SetScale(1) != 1 || client() != "320x240") why += " not back to scale 1: " + client();
+    const int32_t full = Zelvo.SetFullScreen(true);
+    if (full == 1) {
+        if (!frame()) why += " no frame at full screen";
+        if (Zelvo.SetFullScreen(false) != 1) why += " SetFullScreen(false) refused";
+        if (client() != "320x240") why += " client " + client() + " back in the window";
+        if (!frame()) why += " no frame back in the window";
+    } else if (client() != "320x240" || !frame()) {
+        why += " a refused full screen changed the window";
+    }
+    fprintf(report, "mode full screen %s\n", full == 1 ? "taken" : "refused");
+    Check("mode", why.empty(), why);
+}
+
 void TrackRate()
 {
     const int64_t now = Zelvo.Milliseconds();
@@ -412,6 +447,7 @@ void playFrame()
         CheckFont();
         Zelvo.SetTextSize(0);
         CheckRegion();
+        CheckMode();
     }
     keyA += Zelvo.KeyHit('A');
     if (Zelvo.keyDown[static_cast<uint8_t>('A')]) ++seenA;

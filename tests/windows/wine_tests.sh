@@ -14,7 +14,7 @@
 #   depth-24        the same game at 24 bits: the BPP_FAILED report, answered, exit code -1
 #   circles         the circles benchmark to "Frame: 601", its sprites and texts on screen,
 #                   closed as a user closes it (exits 77, skipped, while it is not built)
-#   extras          the game that uses every later operation (extras_game): its own nine checks
+#   extras          the game that uses every later operation (extras_game): its own ten checks
 #                   pass on both systems (title, Cut and Flip, text extents against the drawn
 #                   pixels, frames never faster than 30 a second and FrameSeconds adding up
 #                   to the time passed, a looping sound, a PNG saved and loaded, Ogg Vorbis
@@ -409,7 +409,7 @@ extras_checks_pass()
     local side=$1 report=$2
     if [ ! -s "$report" ]; then fail "no extras.txt from the $side run"; return; fi
     local checks; checks="$(tr -d '\r' < "$report" | grep -c '^check ')"
-    if [ "$checks" != 9 ]; then fail "the $side run made $checks checks, not 9"; fi
+    if [ "$checks" != 10 ]; then fail "the $side run made $checks checks, not 10"; fi
     if tr -d '\r' < "$report" | grep '^check ' | grep -v ' ok$'; then
         fail "the $side run's checks above failed"
     else

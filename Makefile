@@ -1,5 +1,6 @@
 # make run   installs what is needed, builds, and runs the circles benchmark
-# make play  installs what is needed, builds, and runs the Breakout demo game
+# make play  installs what is needed, builds, and runs the Breakout demo game (GAME=rocks: the
+#            second one)
 # make test  installs what is needed, builds, and runs every test (optimised build, and the
 #            AddressSanitizer and ThreadSanitizer builds)
 # make test-fault-sweep  the fault sweep over the demo games at every call number (sampled in
@@ -54,7 +55,7 @@ run: deps
 play: deps
 	$(DEFAULT_CONFIGURE) -DZELVO_TESTS=OFF -DZELVO_BENCH=OFF >/dev/null
 	cmake --build --preset default -j $(JOBS)
-	scripts/run-demo build/default/bin breakout
+	scripts/run-demo build/default/bin $(or $(GAME),breakout)
 
 build: deps-test
 	$(DEFAULT_CONFIGURE) >/dev/null

@@ -73,7 +73,8 @@ get_filename_component(ZELVO_WEB_PAGES_DIR ${ZELVO_WEB_PAGES_DIR} ABSOLUTE)
 set(ZELVO_WEB_PAGES_DIR ${ZELVO_WEB_PAGES_DIR} CACHE INTERNAL "")
 
 # After every folder is read: each game of demo/ is a page, with the images and sounds of its
-# folder (and of an assets/ folder in it) preloaded. Host tools such as sprite makers are not.
+# folder (and of an assets/ folder in it, and the files its ZELVO_PAGE_FILES names) preloaded.
+# Host tools such as sprite makers are not.
 function(zelvo_web_pages_of_demos)
   file(GLOB demo_dirs LIST_DIRECTORIES true ${ZELVO_ROOT}/demo/*)
   set(index "")
@@ -83,6 +84,10 @@ function(zelvo_web_pages_of_demos)
     endif()
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     file(GLOB assets ${dir}/*.tif ${dir}/*.png ${dir}/*.wav ${dir}/*.ogg ${dir}/assets/*)
+    # A demo may name more files (ZELVO_PAGE_FILES on its folder): its font, another's tune.
+    get_property(more DIRECTORY ${dir} PROPERTY ZELVO_PAGE_FILES)
+    list(APPEND assets ${more})
+    list(REMOVE_DUPLICATES assets)
     foreach(target ${targets})
       get_target_property(type ${target} TYPE)
       get_target_property(libs ${target} LINK_LIBRARIES)

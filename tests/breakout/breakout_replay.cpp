@@ -15,10 +15,10 @@
 //   BREAKOUT_AUDIO=FILE   the mixer is pulled by hand, 1/60 s of sound after each frame, and
 //                         the samples written to FILE (44100 Hz, 16-bit stereo, no header)
 //
-// A recording's lines: "FRAME tap VK" (the key pressed and released before the next frame),
-// "FRAME down VK", "FRAME up VK", "FRAME click X Y" (left button pressed and released),
-// "FRAME move X Y" and "FRAME end"; lines starting with # are comments.
+// A recording's lines are those of tests/support/replay_script.h.
 #include <platform/testing.h>
+
+#include "support/replay_script.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,11 +33,7 @@
 
 namespace {
 
-struct Event {
-    int frame = 0;
-    std::string kind;
-    int a = 0, b = 0;
-};
+using replay::Event;
 
 std::vector<Event> script;
 size_t nextEvent = 0;
@@ -51,45 +47,11 @@ const char* StateName()
     return state == STATE_TITLE ? "title" : state == STATE_PLAY ? "play" : state == STATE_PAUSED ? "paused" : "over";
 }
 
-LPARAM Point(int x, int y)
-{
-    return static_cast<LPARAM>((static_cast<uint32_t>(y) << 16) | static_cast<uint16_t>(x));
-}
-
 // Posts an event as the device would, and writes it down when recording.
 void Post(const Event& event)
 {
-    const HWND window = Zelvo.window;
-    if (event.kind == "tap" || event.kind == "down") zelvo::testing::PostInput(window, WM_KEYDOWN, event.a, 1);
-    if (event.kind == "tap" || event.kind == "up") zelvo::testing::PostInput(window, WM_KEYUP, event.a, 0xC0000001);
-    if (event.kind == "move") zelvo::testing::PostInput(window, WM_MOUSEMOVE, 0, Point(event.a, event.b));
-    if (event.kind == "click") {
-        zelvo::testing::PostInput(window, WM_LBUTTONDOWN, MK_LBUTTON, Point(event.a, event.b));
-        zelvo::testing::PostInput(window, WM_LBUTTONUP, 0, Point(event.a, event.b));
-    }
     if (event.kind == "end") ending = true;
-    if (!record) return;
-    if (event.kind == "end") fprintf(record, "%d end\n", event.frame);
-    else if (event.kind == "tap" || event.kind == "down" || event.kind == "up") fprintf(record, "%d %s %d\n", event.frame, event.kind.c_str(), event.a);
-    else fprintf(record, "%d %s %d %d\n", event.frame, event.kind.c_str(), event.a, event.b);
-}
-
-bool ReadScript(const char* path)
-{
-    FILE* file = fopen(path, "r");
-    if (!file) return false;
-    char line[128];
-    while (fgets(line, sizeof line, file)) {
-        if (line[0] == '#' || line[0] == '\n') continue;
-        Event event;
-        char kind[16];
-        const int fields = sscanf(line, "%d %15s %d %d", &event.frame, kind, &event.a, &event.b);
-        if (fields < 2) continue;
-        event.kind = kind;
-        script.push_back(event);
-    }
-    fclose(file);
-    return true;
+    replay::Post(Zelvo.window, event, record);
 }
 
 // The autopilot: what a player would do next, from what the game shows.
@@ -178,7 +140,7 @@ void initialize()
         }
         fprintf(record, "# Breakout input, recorded by tests/breakout/breakout_replay (BREAKOUT_RECORD)\n");
     } else if (const char* path = getenv("BREAKOUT_REPLAY")) {
-        if (!ReadScript(path)) {
+        if (!replay::Read(path, &script)) {
             fprintf(stderr, "breakout_replay: cannot read %s\n", path);
             exit(2);
         }

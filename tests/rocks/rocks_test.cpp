@@ -1,0 +1,123 @@
+// Rocks end to end: its assets made again byte for byte, a recorded game replayed headless to
+// its known end and its last picture (sprites from regions of one sheet, mirrored; fading
+// blasts; shapes; text in the game's own face), the high score kept in its SavePath folder, the
+// same replay through the SDL device in a real X server, the switch to full screen and back,
+// and the game itself started from another folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/circles_picture.h"
+#include "support/run_game.h"
+#include "support/x_server.h"
+
+namespace {
+
+const char* const ASSETS[] = {"rocks.png", "shot.wav", "boom.wav", "lose.wav"};
+const char* const LSAN = "LSAN_OPTIONS=suppressions=" ZELVO_SOURCE_DIR "/tests/support/lsan_system_libraries.supp";
+const char* const RECORDING = "ROCKS_REPLAY=" ZELVO_SOURCE_DIR "/tests/rocks/play.rec";
+// What the recorded game (tests/rocks/play.rec) comes to.
+const char* const REPLAY_END = "frames 2860 state over score 1650 high 1650 lives 0 wave 2 rocks 7\n";
+const std::string HIGH_SCORE = "/data/Rocks/rocks.hi"; // under the run's XDG_DATA_HOME
+
+std::string Shown(const std::string& text)
+{
+    return "zelvo: the last frame showed \"" + text + "\"";
+}
+
+void ExpectReference(const std::string& path, bool rgb = false)
+{
+    CirclesPicture picture, reference;
+    if (rgb) ASSERT_TRUE(ReadRgb(ReadFile(path), 640, 480, &picture)) << path;
+    else ASSERT_TRUE(ReadPng(path, &picture)) << path;
+    ASSERT_TRUE(ReadPng(ZELVO_SOURCE_DIR "/tests/rocks/last_frame.png", &reference));
+    ASSERT_EQ(picture.width, reference.width) << path;
+    ASSERT_EQ(picture.height, reference.height) << path;
+    size_t differing = 0, first = 0;
+    for (size_t i = 0; i < picture.pixels.size(); ++i)
+        if (picture.pixels[i] != reference.pixels[i] && differing++ == 0) first = i;
+    EXPECT_EQ(differing, 0u) << path << ": first at (" << first % picture.width << ", " << first / picture.width << ")";
+}
+
+TEST(RocksAssets, MakerMakesTheCommittedFilesByteForByte)
+{
+    const std::string folder = MakeTempFolder();
+    ASSERT_EQ(system((BinPath("make_rocks_assets") + " " + folder).c_str()), 0);
+    for (const char* asset : ASSETS) {
+        bool made = false, committed = false;
+        const std::string madeBytes = ReadFile(folder + "/" + asset, &made);
+        const std::string committedBytes = ReadFile(std::string(ZELVO_SOURCE_DIR "/demo/rocks/") + asset, &committed);
+        ASSERT_TRUE(made && committed) << asset;
+        EXPECT_TRUE(madeBytes == committedBytes) << asset;
+    }
+}
+
+TEST(RocksReplay, RecordedGameComesToItsScoreSavesItAndEndsOnTheReferencePicture)
+{
+    // Run from a folder of its own: the program finds its files beside itself.
+    const std::string folder = MakeTempFolder();
+    const GameRun run = RunGame("rocks_replay", {RECORDING, "ZELVO_SCREENSHOT=" + folder + "/last.png"}, folder);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.rfind(REPLAY_END, 0), 0u) << run.out;
+    for (const char* text : {"SCORE 1650", "HIGH 1650", "GAME OVER", "New high score: 1650"})
+        EXPECT_NE(run.out.find(Shown(text)), std::string::npos) << text << "\n" << run.out;
+    EXPECT_EQ(ReadFile(folder + HIGH_SCORE), "1650\n");
+    EXPECT_EQ(run.debugLog.find("SetTextFont"), std::string::npos) << "the game's face was taken:\n" << run.debugLog;
+    ExpectReference(folder + "/last.png");
+
+    // Again, with that score saved: shown from the start, kept, and no new high score.
+    const GameRun again = RunGame("rocks_replay", {RECORDING}, folder);
+    ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
+    EXPECT_NE(again.out.find(Shown("Score: 1650")), std::string::npos) << again.out;
+    EXPECT_EQ(ReadFile(folder + HIGH_SCORE), "1650\n");
+}
+
+TEST(RocksReplay, FKeySwitchesToFullScreenAndBackWhileTheGameGoesOn)
+{
+    const std::string folder = MakeTempFolder();
+    const std::string script = "20 tap 13\n60 tap 70\n100 down 32\n130 tap 70\n160 end\n";
+    FILE* file = fopen((folder + "/full.rec").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fputs(script.c_str(), file);
+    fclose(file);
+    const GameRun run = RunGame("rocks_replay", {"ROCKS_REPLAY=full.rec", "ZELVO_TEST_FULL=1"}, folder);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("frame 61 full 1 screen 640x480\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("frame 131 full 0 screen 1024x768\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(" state play "), std::string::npos) << run.out;
+    EXPECT_EQ(run.debugLog.find("SetFullScreen"), std::string::npos) << run.debugLog;
+}
+
+TEST(RocksSdl, RecordedGameInARealXServerShowsTheReferencePicture)
+{
+    if (!Installed("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
+    if (!Installed("/usr/bin/import")) GTEST_SKIP() << "ImageMagick is not installed (scripts/install-deps installs it)";
+    XServer server;
+    ASSERT_TRUE(server.Start());
+    const std::string folder = MakeTempFolder();
+    const GameRun run = RunGame("rocks_replay",
+                                {"ZELVO_DEVICE=sdl", "DISPLAY=" + server.display(), RECORDING,
+                                 "ROCKS_IMPORT=" + folder + "/screen.rgb", "ZELVO_SCREENSHOT=" + folder + "/last.png", LSAN},
+                                folder);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.rfind(REPLAY_END, 0), 0u) << run.out;
+    ASSERT_NE(run.out.find("import 0\n"), std::string::npos) << run.out;
+    ExpectReference(folder + "/screen.rgb", true);
+    ExpectReference(folder + "/last.png");
+}
+
+TEST(RocksGame, RunsUnattendedOnItsTitleScreenFromAnyFolder)
+{
+    const GameRun run = RunGame("rocks", {"ZELVO_FRAMES=60"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+    for (const char* text : {"ROCKS", "Press Enter to play", "HIGH 0"})
+        EXPECT_NE(run.out.find(Shown(text)), std::string::npos) << text << "\n" << run.out;
+    bool saved = true;
+    ReadFile(run.folder + HIGH_SCORE, &saved);
+    EXPECT_FALSE(saved) << "no game, no high score file";
+}
+
+} // namespace

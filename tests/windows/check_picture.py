@@ -18,6 +18,11 @@ words to the screen unchanged, so a window's xwd holds exactly the words the eng
       screenshot), and after a game was started and paused, the pause panel: its box mostly
       black, with the big yellow "PAUSED" in it.
 
+  check_picture.py rocks TITLE.xwd LINUX_TITLE.rgb PLAYING.xwd
+      Rocks: its title screen's star field below the texts (rows 300..479) word for word as
+      the Linux build drew it, and once a game is played, a field that differs from the title's
+      in the rows below the scores (the ship, rocks, shots and blasts) by a thousand pixels.
+
 On a failure the pictures are written beside SHOT as PPM files (actual and expected).
 """
 import struct
@@ -207,6 +212,32 @@ def check_breakout(title_path, linux_title_path, paused_path):
     return failures
 
 
+def check_rocks(title_path, linux_title_path, playing_path):
+    failures = []
+    title, playing = Picture(title_path), Picture(playing_path)
+    data = open(linux_title_path, 'rb').read()
+    width, height = 640, 480
+    if (title.width, title.height) != (width, height) or len(data) != width * height * 3:
+        return [f'pictures of {title.width}x{title.height} and {len(data)} bytes, not {width}x{height}']
+
+    def linux_at(x, y):
+        i = (y * width + x) * 3
+        return ((data[i] >> 3) << 11) | ((data[i + 1] >> 2) << 5) | (data[i + 2] >> 3)
+
+    differing = sum(1 for y in range(300, height) for x in range(width) if title.at(x, y) != linux_at(x, y))
+    if differing:
+        failures.append(f'{differing} pixels of the star field differ from the Linux build\'s')
+    changed = sum(1 for y in range(32, height) for x in range(width) if playing.at(x, y) != title.at(x, y))
+    if changed < 1000:
+        failures.append(f'only {changed} pixels changed once a game was played')
+    if failures:
+        base = title_path.rsplit('.', 1)[0]
+        write_ppm(base + '.actual.ppm', width, height, title.at)
+        write_ppm(base + '.linux.ppm', width, height, linux_at)
+        write_ppm(playing_path.rsplit('.', 1)[0] + '.actual.ppm', width, height, playing.at)
+    return failures
+
+
 def main():
     mode = sys.argv[1] if len(sys.argv) > 1 else ''
     if mode == 'pattern' and len(sys.argv) == 5:
@@ -215,6 +246,8 @@ def main():
         failures = check_circles(*sys.argv[2:])
     elif mode == 'breakout' and len(sys.argv) == 5:
         failures = check_breakout(*sys.argv[2:])
+    elif mode == 'rocks' and len(sys.argv) == 5:
+        failures = check_rocks(*sys.argv[2:])
     else:
         raise SystemExit(__doc__)
     for failure in failures:

@@ -21,6 +21,7 @@
 #                   decoded and music streamed); the X window has its title; keys
 #                   tapped, buttons clicked and the wheel turned through the X server arrive
 #                   as KeyHit, MouseHit and MouseWheel counts
+#   rocks           the second demo game: started, played by keys and ended by Esc
 #   breakout        the demo game (exits 77, skipped, while it is not built): its window titled
 #                   "Zelvo Breakout", its title screen's wall of bricks word for word as on
 #                   Linux, a game started with Enter, launched with a click and paused with P
@@ -475,6 +476,59 @@ test_extras()
     done
 }
 
+# Rocks, started from a folder of its own (its files are beside the program), played by keys
+# (Enter, turning, thrust and a held Space) and ended by Esc three times: play, game over,
+# title; the high score lands in the user's folder for it (%APPDATA%\Rocks).
+test_rocks()
+{
+    if [ ! -f "$bin/rocks.exe" ]; then
+        echo "rocks.exe is not built: skipped"
+        exit 77
+    fi
+    local work; work="$(fresh_folder rocks)"
+    local d16; d16="$(session_display 16)"
+    ( cd "$work/linux" && exec env ZELVO_DEVICE=headless XDG_DATA_HOME="$work/linux/data" ZELVO_DESKTOP=1024x768x16 \
+        ZELVO_DISPLAY_MEMORY=0 ZELVO_FRAMES=60 "ZELVO_SCREENSHOT=$work/linux/title.png" timeout 120 "$linux_bin/rocks" ) \
+        > "$work/linux/out.txt" 2> "$work/linux/err.txt"
+    expect_exit "Linux run" $? 0
+    convert "$work/linux/title.png" -depth 8 "rgb:$work/linux/title.rgb" || fail "the Linux title picture"
+
+    start_game "$work/windows" "$d16" "$bin/rocks.exe"
+    local id=""
+    if wait_until 60 has_window "$d16" rocks.exe 640x480; then
+        read -r id _ <<< "$(window "$d16" rocks.exe 640x480)"
+        if wait_until 10 bash -c "DISPLAY=$d16 xdotool search --name '^Zelvo Rocks\$' > /dev/null 2>&1"; then
+            note "an X window is titled \"Zelvo Rocks\""
+        else
+            fail "no X window titled \"Zelvo Rocks\""
+        fi
+        sleep 1
+        shot "$d16" "$id" "$work/windows/title.xwd" || fail "the title screen's picture"
+        DISPLAY="$d16" xdotool windowfocus "$id" 2> /dev/null
+        sleep 0.3
+        DISPLAY="$d16" xdotool key Return
+        sleep 0.3
+        DISPLAY="$d16" xdotool keydown space keydown Left
+        sleep 0.8
+        DISPLAY="$d16" xdotool keyup Left keydown Up
+        sleep 0.5
+        DISPLAY="$d16" xdotool keyup Up
+        sleep 0.5
+        shot "$d16" "$id" "$work/windows/playing.xwd" || fail "the game's picture"
+        DISPLAY="$d16" xdotool keyup space
+        python3 "$here/check_picture.py" rocks "$work/windows/title.xwd" "$work/linux/title.rgb" \
+            "$work/windows/playing.xwd" || fail "the pictures on screen"
+        DISPLAY="$d16" xdotool key --delay 300 Escape Escape Escape
+    else
+        fail "the Rocks window did not come up within a minute"
+        show_tail "$work/windows/err.txt" "$work/windows/debug.txt"
+    fi
+    wait_game 30
+    expect_exit "Windows run" "$game_rc" 0
+    if grep -q "SetTextFont" "$work/windows/debug.txt" 2> /dev/null; then fail "the game's face was not taken"; fi
+    compare_logs "$work/linux/debug.txt" "$work/windows/debug.txt"
+}
+
 test_breakout()
 {
     if [ ! -f "$bin/breakout.exe" ]; then
@@ -531,7 +585,7 @@ test_breakout()
 case "$command" in
     session-start) session_start || exit 1; exit 0 ;;
     session-end) session_end; exit 0 ;;
-    full-start | depth-24 | circles | extras | breakout)
+    full-start | depth-24 | circles | extras | breakout | rocks)
         [ -s "$state/display16" ] || { echo "no Wine session (session-start did not run)"; exit 1; }
         trap end_game EXIT
         "test_${command//-/_}"

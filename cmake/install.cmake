@@ -9,6 +9,10 @@
 #   PREFIX/share/zelvo/                       the sanitizers' suppressions of the system's
 #                                             display and sound libraries (ZELVO_LSAN_SUPPRESSIONS,
 #                                             ZELVO_TSAN_SUPPRESSIONS in the package config)
+#
+# A web build (Emscripten) installs the same for games built with emcmake, and beside them the
+# pinned FreeType and zlib, the page around a game and its font (PREFIX/share/zelvo/web/), and
+# ZelvoWeb.cmake, which gives such a game zelvo_web_page as the engine's own build has it.
 include(CMakePackageConfigHelpers)
 
 set(ZELVO_INSTALL_TARGETS zelvo zelvo_core)
@@ -18,6 +22,9 @@ endif()
 # The pinned codecs go with the engine's static libraries, which leave them to the game's link.
 if(ZELVO_PINNED_CODECS)
   list(APPEND ZELVO_INSTALL_TARGETS zelvo_png zelvo_ogg zelvo_vorbis)
+endif()
+if(EMSCRIPTEN)
+  list(APPEND ZELVO_INSTALL_TARGETS zelvo_freetype zelvo_zlib)
 endif()
 install(TARGETS ${ZELVO_INSTALL_TARGETS} EXPORT ZelvoTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -37,10 +44,14 @@ endif()
 
 set(ZELVO_CONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Zelvo)
 install(EXPORT ZelvoTargets NAMESPACE zelvo:: DESTINATION ${ZELVO_CONFIG_DIR})
-if(TARGET zelvo_platform)
+if(TARGET zelvo_platform AND NOT EMSCRIPTEN)
   set(ZELVO_NEEDS_PLATFORM_PACKAGES ON)
 else()
   set(ZELVO_NEEDS_PLATFORM_PACKAGES OFF)
+endif()
+set(ZELVO_WEB_PACKAGE OFF)
+if(EMSCRIPTEN)
+  set(ZELVO_WEB_PACKAGE ON)
 endif()
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/ZelvoConfig.cmake.in
   ${PROJECT_BINARY_DIR}/ZelvoConfig.cmake INSTALL_DESTINATION ${ZELVO_CONFIG_DIR})
@@ -49,7 +60,15 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/ZelvoConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/ZelvoConfig.cmake ${PROJECT_BINARY_DIR}/ZelvoConfigVersion.cmake
         DESTINATION ${ZELVO_CONFIG_DIR})
 
-if(NOT WIN32)
+if(EMSCRIPTEN)
+  install(FILES ${ZELVO_WEB_SHELL} DESTINATION ${CMAKE_INSTALL_DATADIR}/zelvo/web)
+  install(FILES ${ZELVO_WEB_FONT_SOURCE} DESTINATION ${CMAKE_INSTALL_DATADIR}/zelvo/web)
+  get_filename_component(ZELVO_WEB_FONT_NAME ${ZELVO_WEB_FONT_SOURCE} NAME)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/ZelvoWeb.cmake.in ${PROJECT_BINARY_DIR}/ZelvoWeb.cmake @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/ZelvoWeb.cmake ${CMAKE_CURRENT_LIST_DIR}/web_page.cmake DESTINATION ${ZELVO_CONFIG_DIR})
+endif()
+
+if(NOT WIN32 AND NOT EMSCRIPTEN)
   install(FILES ${ZELVO_ROOT}/tests/support/lsan_system_libraries.supp ${ZELVO_ROOT}/tests/support/tsan_system_libraries.supp
           DESTINATION ${CMAKE_INSTALL_DATADIR}/zelvo)
 endif()

@@ -24,9 +24,11 @@ file(GLOB ZELVO_PLATFORM_SOURCES CONFIGURE_DEPENDS
 list(REMOVE_ITEM ZELVO_PLATFORM_SOURCES ${ZELVO_ROOT}/platform/main.cpp ${ZELVO_ROOT}/platform/screenshot.cpp)
 add_library(zelvo_platform STATIC ${ZELVO_PLATFORM_SOURCES})
 add_library(zelvo::platform ALIAS zelvo_platform)
-target_include_directories(zelvo_platform PUBLIC ${ZELVO_ROOT}/platform/include PRIVATE ${ZELVO_ROOT})
+target_include_directories(zelvo_platform
+  PUBLIC $<BUILD_INTERFACE:${ZELVO_ROOT}/platform/include> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/zelvo/platform>
+  PRIVATE ${ZELVO_ROOT})
 target_compile_definitions(zelvo_platform PRIVATE ZELVO_WEB_FONT_FILE="${ZELVO_WEB_FONT_FILE}")
-target_link_libraries(zelvo_platform PRIVATE zelvo_warnings zelvo_freetype)
+target_link_libraries(zelvo_platform PRIVATE $<BUILD_INTERFACE:zelvo_warnings> zelvo_freetype)
 target_compile_features(zelvo_platform PUBLIC cxx_std_17)
 
 # What every page links with: the yield of PeekMessageA to the browser (ASYNCIFY), a growing
@@ -35,30 +37,20 @@ target_compile_features(zelvo_platform PUBLIC cxx_std_17)
 # Cached (internal), so that zelvo_web_page finds them from a game's own CMake files too, where
 # the engine came in with add_subdirectory.
 set(ZELVO_WEB_SHELL ${ZELVO_ROOT}/platform/web/shell.html CACHE INTERNAL "")
-set(ZELVO_WEB_LINK_OPTIONS
+set(ZELVO_WEB_COMMON_OPTIONS
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=FS,ENV,callMain
   -sMINIFY_HTML=0
+  CACHE INTERNAL "")
+set(ZELVO_WEB_LINK_OPTIONS ${ZELVO_WEB_COMMON_OPTIONS}
   "SHELL:--shell-file ${ZELVO_WEB_SHELL}"
   "SHELL:--preload-file ${ZELVO_WEB_FONT_SOURCE}@${ZELVO_WEB_FONT_FILE}"
   CACHE INTERNAL "")
 
-# zelvo_web_page(TARGET [FILES file ...]): makes TARGET a page in build/web/, with FILES
-# preloaded into the module's working folder under their own names (a game loads them by
-# relative name, as from its folder on Linux).
-function(zelvo_web_page target)
-  cmake_parse_arguments(PAGE "" "" "FILES" ${ARGN})
-  set(options ${ZELVO_WEB_LINK_OPTIONS})
-  foreach(file ${PAGE_FILES})
-    get_filename_component(name ${file} NAME)
-    list(APPEND options "SHELL:--preload-file ${file}@/${name}")
-  endforeach()
-  target_link_options(${target} PRIVATE ${options})
-  set_target_properties(${target} PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${ZELVO_WEB_PAGES_DIR}
-    LINK_DEPENDS "${ZELVO_WEB_SHELL};${PAGE_FILES}")
-endfunction()
+# zelvo_web_page (cmake/web_page.cmake, installed with a web build's package too).
+include(${CMAKE_CURRENT_LIST_DIR}/web_page.cmake)
 
 # The engine's own pages go to build/web/ (its preset builds in build/web/cmake); a game's to
 # its build folder, unless it names another.

@@ -25,7 +25,7 @@
 //   font       face.ttf (where the test put it) drawn in its own face, kept when a missing file
 //              is asked for, left again for the default face with ""; UTF-8 text drawn as its
 //              8-bit equivalent, a broken sequence as U+FFFD
-//   mode       SetScale(2) makes the client area 640 x 480 and frames still show, SetScale(1)
+//   mode       (with EXTRAS_GAME_MODE set) SetScale(2) makes the client area 640 x 480 and frames still show, SetScale(1)
 //              takes it back; SetFullScreen(true), where the adapter has a 320 x 240 mode,
 //              shows frames full screen and SetFullScreen(false) gives the window back (where
 //              it has none, it answers 0 and the window stays)
@@ -447,7 +447,8 @@ void playFrame()
         CheckFont();
         Zelvo.SetTextSize(0);
         CheckRegion();
-        CheckMode();
+        // It makes the window again (full screen and back): only where nobody holds its id.
+        if (getenv("EXTRAS_GAME_MODE")) CheckMode();
     }
     keyA += Zelvo.KeyHit('A');
     if (Zelvo.keyDown[static_cast<uint8_t>('A')]) ++seenA;

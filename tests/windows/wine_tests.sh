@@ -428,11 +428,11 @@ test_extras()
     cp "$here/../fixtures/ogg/stereo.ogg" "$work/linux/tune.ogg" && cp "$here/../fixtures/ogg/stereo.ogg" "$work/windows/tune.ogg"
     # The face its "font" check draws in.
     cp /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf "$work/linux/face.ttf" && cp /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf "$work/windows/face.ttf"
-    run_linux "$work/linux" extras_game 1024x768x16 EXTRAS_GAME_FRAMES=60
+    run_linux "$work/linux" extras_game 1024x768x16 EXTRAS_GAME_FRAMES=60 EXTRAS_GAME_MODE=1
     expect_exit "Linux run" $? 0
     extras_checks_pass linux "$work/linux/extras.txt"
 
-    start_game "$work/windows" "$d16" "$bin/extras_game.exe" EXTRAS_GAME_HOLD=release
+    start_game "$work/windows" "$d16" "$bin/extras_game.exe" EXTRAS_GAME_HOLD=release EXTRAS_GAME_MODE=1
     local id=""
     if wait_until 60 has_window "$d16" extras_game.exe 320x240; then
         read -r id _ <<< "$(window "$d16" extras_game.exe 320x240)"

@@ -135,6 +135,25 @@ TEST(TextFont, AFontFileDrawsInItsFaceAFileThatCannotBeUsedKeepsTheFaceAndUtf8Dr
     }
 }
 
+TEST(TextFont, AFontTheSystemWillNotAddOrMakeKeepsTheFace)
+{
+    const std::string serif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+    for (const char* plan : {"AddFontResourceExA=0", "CreateFontA=0"}) {
+        SCOPED_TRACE(plan);
+        const GameRun run = RunGame("window_text_scenarios", {"ZELVO_TEST_SCENARIO=font", "ZELVO_TEST_FONTS=" + serif,
+                                                             std::string("ZELVO_FAULTS=") + plan});
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("font " + serif + " -> 0\n"), std::string::npos) << run.out;
+        const std::vector<Measured> lines = Lines(run.out);
+        ASSERT_GE(lines.size(), 2u) << run.out;
+        EXPECT_EQ(lines[1].sum, lines[0].sum) << "the default face kept";
+        const std::string why = std::string(plan).rfind("Add", 0) == 0 ? "the system would not add it"
+                                                                       : "the system would not make its face";
+        EXPECT_NE(run.debugLog.find("RerEV::SetTextFont: " + serif + ": " + why + " - the face is kept."), std::string::npos)
+            << run.debugLog;
+    }
+}
+
 TEST(WindowTitle, SetTitleChangesTheCaptionOnceTheWindowExists)
 {
     const GameRun run = RunGame("window_text_scenarios", {"ZELVO_TEST_SCENARIO=title"});

@@ -132,6 +132,11 @@ const std::vector<Row>& Table()
          {harmless, harmless, harmless}, "IDirectDrawSurface::BltFast#2=DDERR_SURFACELOST;IDirectDrawSurface::IsLost#2=DDERR_SURFACELOST"},
         {"IDirectSoundBuffer::Restore", "E_FAIL", {harmless, harmless, Start("SOUNDLOST_FAIL")},
          {harmless, harmless, Start("SOUNDLOST_FAIL")}, "IDirectSoundBuffer::Lock#1=DSERR_BUFFERLOST"},
+        // Calls of later operations the sweep's game does not make (SetScale, SetFullScreen,
+        // SetTextFont); their failures are tested beside those operations.
+        {"SetWindowPos", "0", {unreached, unreached, unreached}, {unreached, unreached, unreached}},
+        {"IDirectDrawSurface::Blt", "E_FAIL", {unreached, unreached, unreached}, {unreached, unreached, unreached}},
+        {"AddFontResourceExA", "0", {unreached, unreached, unreached}, {unreached, unreached, unreached}},
         // Never called by the engine.
         {"IDirectSoundBuffer::SetFrequency", "E_FAIL", {unreached, unreached, unreached}, {unreached, unreached, unreached}},
         {"IDirectSoundBuffer::GetCurrentPosition", "E_FAIL", {unreached, unreached, unreached}, {unreached, unreached, unreached}},

@@ -159,6 +159,33 @@ void UserMovedWindow(HWND window, int clientX, int clientY);
 void UserActivatedWindow(HWND window);
 void UserDeactivatedApp();
 
+// The user's keyboard and mouse, as each device reads them, made into the platform's messages
+// once, here (platform/user_input.cpp), so that every device posts the same messages for the
+// same actions:
+// - a key by its USB HID usage (keyboard page; SDL's scan codes are these numbers) becomes
+//   WM_KEYDOWN / WM_KEYUP with the virtual-key code of a US keyboard and the usage as the scan
+//   code in lParam, repeats as repeated WM_KEYDOWN; keys held with Alt, and F10, as
+//   WM_SYSKEYDOWN / WM_SYSKEYUP. A usage the platform has no code for posts nothing.
+// - a typed character (a code point) becomes WM_CHAR in the window's 8-bit set (Latin-1:
+//   printable ones only; others are dropped), WM_SYSCHAR when typed with Alt;
+// - the pointer's moves and the left, middle and right buttons carry client-area coordinates
+//   in view pixels (the device has divided out its own scale; left of or above the client area
+//   negative, as 16-bit two's complement); other buttons post nothing;
+// - the wheel's turn, in 120ths of a notch (WHEEL_DELTA a notch, positive away from the user),
+//   held to the 16 bits of wParam, becomes WM_MOUSEWHEEL with the pointer in screen
+//   coordinates; a turn of 0 posts nothing.
+struct PointerState {
+    bool left = false, right = false, middle = false; // buttons held (after the event)
+    bool shift = false, control = false;               // modifier keys held
+};
+enum class MouseButton { LEFT, MIDDLE, RIGHT };
+UINT VirtualKeyFromUsage(int usage); // 0 for a usage the platform has no code for
+void UserPressedKey(HWND window, int usage, bool down, bool repeat, bool alt);
+void UserTypedCharacter(HWND window, uint32_t character, bool alt);
+void UserMovedPointer(HWND window, int x, int y, const PointerState& state);
+void UserPressedButton(HWND window, MouseButton button, bool down, int x, int y, const PointerState& state);
+void UserTurnedWheel(HWND window, int64_t delta, int x, int y, const PointerState& state);
+
 // Calls a window's procedure with a message, now.
 LRESULT Send(Window* window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -1,16 +1,8 @@
-// sdl_input.h: the user's keyboard, typed text and mouse, as the platform's messages.
-//
-// Keys become WM_KEYDOWN / WM_KEYUP with the platform's virtual-key codes of a US keyboard
-// (letters, digits, F1..F12, arrows, Home/End/PageUp/PageDown/Insert/Delete, Escape, Tab,
-// Return, Backspace, Space, Shift/Control, the numeric keypad, the OEM punctuation keys), key
-// repeat as repeated WM_KEYDOWN; keys held with Alt, and F10, as WM_SYSKEYDOWN / WM_SYSKEYUP.
-// Typed text becomes WM_CHAR in the window's 8-bit character set (Latin-1; characters outside
-// it are dropped), or WM_SYSCHAR when typed with Alt held; Return, Backspace, Tab and Escape
-// come from TranslateMessage instead.
-// Mouse messages carry client-area coordinates in view pixels, divided by the window's scale;
-// left, right and middle buttons; no double-click messages. The wheel's notches become
-// WM_MOUSEWHEEL (WHEEL_DELTA a notch, positive away from the user, the pointer in screen
-// coordinates).
+// sdl_input.h: the user's keyboard, typed text and mouse from SDL's events, handed to the
+// desktop's input entries (desktop.h), which make the platform's messages: keys by their scan
+// codes (USB HID usages), typed text as its characters, the mouse in view pixels (the window's
+// scale divided out), the wheel's notches in 120ths. Return, Backspace, Tab and Escape come as
+// characters from TranslateMessage, not from SDL's text.
 #ifndef ZELVO_PLATFORM_SDL_SDL_INPUT_H
 #define ZELVO_PLATFORM_SDL_SDL_INPUT_H
 

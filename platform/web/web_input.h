@@ -28,11 +28,13 @@ struct WebEvent {
     int wheelDelta = 0;  // in 120ths of a notch, away from the user positive
 };
 
+// The USB HID usage of the key a KeyboardEvent.code names, or 0.
+int UsageFromCode(const char* code);
 // The virtual-key code and USB scan code for a KeyboardEvent.code; false for a key the
 // platform has no code for.
 bool VirtualKeyFromCode(const char* code, UINT* virtualKey, int* scanCode);
 
-// Posts the messages for one event to `window`.
+// Posts the messages for one event to `window` (through the desktop's entries, desktop.h).
 void PostWebEvent(const WebEvent& event, HWND window);
 
 } // namespace zelvo::platform

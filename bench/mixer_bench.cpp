@@ -15,8 +15,8 @@
 #include <cstring>
 #include <vector>
 
-#include <platform/mixer.h>
-#include <platform/testing.h>
+#include <platform/desktop/mixer.h>
+#include <platform/testing/testing.h>
 #include <tests/support/pcm_format.h>
 
 namespace {

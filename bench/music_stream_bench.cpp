@@ -10,7 +10,7 @@
 #include <string>
 
 #include <engine/rerev.h>
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 #include <sound/music.h>
 #include <sound/soundx.h>
 

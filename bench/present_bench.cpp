@@ -11,8 +11,8 @@
 #include <SDL.h>
 
 #include <ddraw.h>
-#include <platform/device.h>
-#include <platform/testing.h>
+#include <platform/devices/device.h>
+#include <platform/testing/testing.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -17,11 +17,15 @@ set(ZELVO_WEB_FONT_SOURCE /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf C
 set(ZELVO_WEB_FONT_FILE /zelvo/DejaVuSans-Bold.ttf)
 
 file(GLOB ZELVO_PLATFORM_SOURCES CONFIGURE_DEPENDS
-  ${ZELVO_ROOT}/platform/*.cpp
-  ${ZELVO_ROOT}/platform/headless/*.cpp
-  ${ZELVO_ROOT}/platform/web/*.cpp)
-# No libpng here: platform/web has its own ZELVO_SCREENSHOT answer.
-list(REMOVE_ITEM ZELVO_PLATFORM_SOURCES ${ZELVO_ROOT}/platform/main.cpp ${ZELVO_ROOT}/platform/screenshot.cpp)
+  ${ZELVO_ROOT}/platform/win32/*.cpp
+  ${ZELVO_ROOT}/platform/desktop/*.cpp
+  ${ZELVO_ROOT}/platform/devices/*.cpp
+  ${ZELVO_ROOT}/platform/devices/kit/*.cpp
+  ${ZELVO_ROOT}/platform/testing/*.cpp
+  ${ZELVO_ROOT}/platform/devices/headless/*.cpp
+  ${ZELVO_ROOT}/platform/devices/web/*.cpp)
+# No libpng here: platform/devices/web has its own ZELVO_SCREENSHOT answer.
+list(REMOVE_ITEM ZELVO_PLATFORM_SOURCES ${ZELVO_ROOT}/platform/desktop/screenshot.cpp)
 add_library(zelvo_platform STATIC ${ZELVO_PLATFORM_SOURCES})
 add_library(zelvo::platform ALIAS zelvo_platform)
 target_include_directories(zelvo_platform
@@ -36,7 +40,7 @@ target_compile_features(zelvo_platform PUBLIC cxx_std_17)
 # system with the font (and IndexedDB for the games' saved files), and our page around the module.
 # Cached (internal), so that zelvo_web_page finds them from a game's own CMake files too, where
 # the engine came in with add_subdirectory.
-set(ZELVO_WEB_SHELL ${ZELVO_ROOT}/platform/web/shell.html CACHE INTERNAL "")
+set(ZELVO_WEB_SHELL ${ZELVO_ROOT}/platform/devices/web/shell.html CACHE INTERNAL "")
 set(ZELVO_WEB_COMMON_OPTIONS
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432

@@ -14,7 +14,7 @@
 #include <string>
 
 #include <files/file.h>
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 namespace fuzzing {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "device.h"
+#include <platform/devices/device.h>
 
 int main(int argc, char** argv)
 {

@@ -16,7 +16,7 @@
 //                         the samples written to FILE (44100 Hz, 16-bit stereo, no header)
 //
 // A recording's lines are those of tests/support/replay_script.h.
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 #include "support/replay_script.h"
 

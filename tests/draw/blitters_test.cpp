@@ -3,7 +3,7 @@
 #include <climits>
 
 #include <zelvo.h>
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 #include "back_buffer.h"
 #include "sprites.h"

@@ -14,7 +14,7 @@
 
 #include "draw/back_buffer.h"
 #include "draw/sprites.h"
-#include "platform/testing.h"
+#include <platform/testing/testing.h>
 
 namespace {
 

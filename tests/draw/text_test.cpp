@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include <platform/gdi_text.h>
+#include <platform/win32/gdi_text.h>
 #include <zelvo.h>
 
 #include "support/run_game.h"

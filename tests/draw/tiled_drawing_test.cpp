@@ -5,7 +5,7 @@
 
 #include <draw/image.h>
 #include <engine/rerev.h>
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 #include "support/scratch_folder.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include <engine/rerev.h>
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 #include "support/scratch_folder.h"
 

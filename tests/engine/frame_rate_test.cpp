@@ -8,7 +8,7 @@
 #include <numeric>
 #include <vector>
 
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 namespace {
 

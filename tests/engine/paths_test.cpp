@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include <platform/device.h>
+#include <platform/devices/device.h>
 
 #include "support/scratch_folder.h"
 

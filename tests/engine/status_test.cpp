@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <zelvo.h>
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 #include "support/scratch_folder.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include <zelvo.h>
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include <engine/debug_log.h>
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 #include "files/files_support.h"
 #include "support/scratch_folder.h"

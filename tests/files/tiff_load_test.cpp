@@ -9,7 +9,7 @@
 #include <draw/image.h>
 #include <engine/debug_log.h>
 #include <files/tiff_codec.h>
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 #include "files_support.h"
 #include "support/run_game.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 #include <zelvo.h>
 
 #include "support/scratch_folder.h"

@@ -4,8 +4,8 @@
 
 #include <ddraw.h>
 #include <dsound.h>
-#include <platform/surfaces.h>
-#include <platform/testing.h>
+#include <platform/desktop/surfaces.h>
+#include <platform/testing/testing.h>
 
 #include <cstring>
 

@@ -13,7 +13,7 @@
 // the games reach.
 #include <gtest/gtest.h>
 
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 #include <algorithm>
 #include <atomic>

@@ -2,8 +2,8 @@
 
 #include <ddraw.h>
 #include <dsound.h>
-#include <platform/faults.h>
-#include <platform/testing.h>
+#include <platform/testing/faults.h>
+#include <platform/testing/testing.h>
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <engine/status.h>
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 #include <algorithm>
 #include <atomic>

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include <ddraw.h>
-#include <platform/gdi_text.h>
-#include <platform/testing.h>
+#include <platform/win32/gdi_text.h>
+#include <platform/testing/testing.h>
 
 #include <cstring>
 

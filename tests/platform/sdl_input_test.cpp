@@ -2,8 +2,8 @@
 // synthetic SDL events.
 #include <gtest/gtest.h>
 
-#include <platform/sdl/sdl_input.h>
-#include <platform/testing.h>
+#include <platform/devices/sdl/sdl_input.h>
+#include <platform/testing/testing.h>
 
 namespace {
 

@@ -1,7 +1,7 @@
 // How the SDL device's message box breaks its text into lines that fit the screen.
 #include <gtest/gtest.h>
 
-#include <platform/sdl/sdl_message_box.h>
+#include <platform/devices/sdl/sdl_message_box.h>
 
 #include <string>
 #include <vector>

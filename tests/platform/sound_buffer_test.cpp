@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 #include "support/direct_sound_test.h"
 #include "support/pcm_format.h"

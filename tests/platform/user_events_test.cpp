@@ -2,7 +2,7 @@
 // platform's own messages, in the platform's order.
 #include <gtest/gtest.h>
 
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 #include <string>
 #include <vector>

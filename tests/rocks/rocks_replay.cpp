@@ -8,7 +8,7 @@
 //   ZELVO_TEST_FULL=1  prints "frame N full F screen WxH" after each frame whose mode changed
 //   ROCKS_IMPORT=FILE  also reads the X screen under the window with ImageMagick's import on
 //                      the last frame (raw 8-bit RGB)
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -11,7 +11,7 @@
 // where initialize put them to where they are ("moved 600..600 times": the smallest and largest
 // count of single-precision steps that gives every position) and ends. ZELVO_TEST_IMPORT=FILE
 // reads the X screen under the window with ImageMagick's import during call 650.
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // passed through, the view and window geometry, what each frame's calls returned, and, after
 // WinMain has cleaned up, what the DirectX objects did.
 #include <zelvo.h>
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // plays, stops and rewinds sounds. At the process end it prints, on standard output, the calls
 // each platform operation received ("calls NAME COUNT") and the status.
 #include <zelvo.h>
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 #include <cstdio>
 #include <cstdlib>

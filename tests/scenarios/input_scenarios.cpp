@@ -14,7 +14,7 @@
 // - "startup_typing": characters reach the window procedure while the display stage starts and
 //   while the sound stage starts; prints what the buffer holds once Initialize is done.
 #include <zelvo.h>
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 #include <algorithm>
 #include <cstdio>

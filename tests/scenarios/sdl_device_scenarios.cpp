@@ -11,7 +11,7 @@
 //   text, while the game is not active (nothing is presented); prints how many strings the
 //   platform keeps after the first and the last, then quits.
 #include <zelvo.h>
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // carries; the second frame has no text. ZELVO_FAULTS can refuse the back surface's device
 // context.
 #include <zelvo.h>
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 #include <cstdio>
 #include <vector>

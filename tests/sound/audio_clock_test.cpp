@@ -8,8 +8,8 @@
 #include <chrono>
 #include <thread>
 
-#include <platform/device.h>
-#include <platform/testing.h>
+#include <platform/devices/device.h>
+#include <platform/testing/testing.h>
 
 #include "support/pcm_format.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 #include "support/scratch_folder.h"
 

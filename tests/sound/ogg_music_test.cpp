@@ -13,7 +13,7 @@
 #include <vector>
 
 #include <engine/debug_log.h>
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 #include "files/files_support.h"
 #include "support/scratch_folder.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include <engine/debug_log.h>
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 #include "support/scratch_folder.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 #include "support/scratch_folder.h"
 

@@ -16,7 +16,7 @@
 
 #include <engine/debug_log.h>
 
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 #include "support/run_game.h"
 #include "support/scratch_folder.h"

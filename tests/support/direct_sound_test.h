@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 class DirectSoundTest : public ::testing::Test {
 protected:

@@ -12,7 +12,7 @@
 
 #include <mmsystem.h>
 
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 #include <zelvo.h>
 
 void FreshEngine()

@@ -9,7 +9,7 @@
 #define ZELVO_TESTS_SUPPORT_REPLAY_SCRIPT_H
 
 #include <zelvo.h>
-#include <platform/testing.h>
+#include <platform/testing/testing.h>
 
 #include <cstdint>
 #include <cstdio>

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 bool Installed(const char* program)
@@ -124,4 +125,17 @@ void XServer::Stop()
 XServer::~XServer()
 {
     Stop();
+}
+
+bool Xdotool(const std::string& display, const std::string& arguments, std::string* out)
+{
+    const std::string command = "DISPLAY=" + display + " /usr/bin/xdotool " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return false;
+    std::string text;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
+    const int status = pclose(pipe);
+    if (out) *out = text;
+    return status == 0;
 }

@@ -43,4 +43,7 @@ private:
 // True when `program` exists and may be run.
 bool Installed(const char* program);
 
+// Runs xdotool on `display`; what it wrote (output and errors), and whether it succeeded.
+bool Xdotool(const std::string& display, const std::string& arguments, std::string* out = nullptr);
+
 #endif

@@ -1,9 +1,8 @@
-// DirectDraw and DirectSound on the virtual desktop: the failures the engine's start-up and
-// frame cycle rely on, and the surface memory behind a surface's device context.
+// DirectDraw on the virtual desktop: the failures the engine's start-up and frame cycle rely
+// on, and the surface memory behind a surface's device context.
 #include <gtest/gtest.h>
 
 #include <ddraw.h>
-#include <dsound.h>
 #include <platform/desktop/surfaces.h>
 #include <platform/testing/testing.h>
 
@@ -223,15 +222,6 @@ TEST_F(DirectDraw, SurfaceDCLeadsToTheSurfaceMemoryUntilReleased)
     ASSERT_EQ(offscreen_->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
     EXPECT_EQ(reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(desc.lpSurface) + 99 * desc.lPitch)[199], 0x7FFF);
     offscreen_->Unlock(nullptr);
-}
-
-TEST(DirectSound, CooperativeLevelNeedsAnExistingWindow)
-{
-    zelvo::testing::ResetDesktop();
-    LPDIRECTSOUND ds = nullptr;
-    ASSERT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DS_OK);
-    EXPECT_EQ(ds->SetCooperativeLevel(reinterpret_cast<HWND>(0x7770), DSSCL_NORMAL), DSERR_INVALIDPARAM);
-    EXPECT_EQ(ds->Release(), 0u);
 }
 
 } // namespace

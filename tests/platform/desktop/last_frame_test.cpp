@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "edges_picture.h"
+#include "support/edges_picture.h"
 #include "support/run_game.h"
 #include "support/x_server.h"
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "edges_picture.h"
+#include "support/edges_picture.h"
 #include "support/run_game.h"
 #include "support/x_server.h"
 

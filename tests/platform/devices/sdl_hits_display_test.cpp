@@ -19,19 +19,6 @@
 
 namespace {
 
-bool Xdotool(const std::string& display, const std::string& arguments, std::string* out = nullptr)
-{
-    const std::string command = "DISPLAY=" + display + " /usr/bin/xdotool " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return false;
-    std::string text;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
-    const int status = pclose(pipe);
-    if (out) *out = text;
-    return status == 0;
-}
-
 TEST(SdlHitsInXServer, TapsClicksAndWheelTurnsBetweenFramesAreAllCounted)
 {
     if (!XServer::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";

@@ -17,20 +17,6 @@
 
 namespace {
 
-// Runs xdotool on `display`; its standard output, and whether it succeeded.
-bool Xdotool(const std::string& display, const std::string& arguments, std::string* out = nullptr)
-{
-    const std::string command = "DISPLAY=" + display + " /usr/bin/xdotool " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return false;
-    std::string text;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
-    const int status = pclose(pipe);
-    if (out) *out = text;
-    return status == 0;
-}
-
 // The game's process id from its "ready" file, once it has drawn its first frame; 0 on timeout.
 int WaitUntilReady(const std::string& folder)
 {

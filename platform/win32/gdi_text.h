@@ -1,5 +1,7 @@
 // gdi_text.h: text output on a surface's device context, and what the rest of the platform
-// layer may know about it.
+// layer may know about it. The faces and their glyphs are the desktop's text rasteriser
+// (desktop/text_raster.h); this is the GDI side: DCs, fonts as handles, and the strings kept
+// for the last frame.
 //
 // TextOutA paints with the DC's font (SelectObject of a CreateFontA font sizes the same face
 // to another cell height; GetTextExtentPoint32A measures what TextOutA paints), by default a bold sans (DejaVu Sans Bold, found through
@@ -23,43 +25,16 @@
 
 #include <windows.h>
 
+#include <platform/desktop/text_raster.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace zelvo::platform {
 
-// 16-bit pixels in 5-6-5 (or 5-5-5 when rgb555).
-struct TextTarget {
-    uint8_t* pixels;
-    int width, height; // visible size; nothing outside it is written
-    int pitchBytes;
-    bool rgb555;
-};
-
-// The GDI colour 0x00BBGGRR as a pixel of the format: the top bits of each intensity.
-uint16_t PackTextColour(COLORREF colour, bool rgb555);
-
-// The default font's cell height; CreateFontA makes fonts of other cells from the same face.
-constexpr int DEFAULT_CELL_HEIGHT = 16;
-
-// Paints length bytes of text (Latin-1) with the top-left of its cell at (x, y), in the face
-// sized to a cell of cellHeight pixels. False when there is no font (nothing painted).
-bool PaintText(const TextTarget& target, int x, int y, const char* text, int length, COLORREF colour,
-               int cellHeight = DEFAULT_CELL_HEIGHT);
-
-// The cell height and the advance of a string, in pixels (0 without a font).
-int TextCellHeight(int cellHeight = DEFAULT_CELL_HEIGHT);
-int TextWidth(const char* text, int length, int cellHeight = DEFAULT_CELL_HEIGHT);
-
 // The stock SYSTEM_FONT (GetStockObject), every DC's font until SelectObject gives another.
 HGDIOBJ SystemFontObject();
-
-// The font file the renderer uses; empty when none was found. Tests may point the renderer at
-// another file (an unreadable one stands for a machine without the font); an empty path goes
-// back to the fontconfig default.
-std::string TextFontFile();
-void UseTextFontFile(const std::string& path);
 
 struct DrawnText {
     int x, y;

@@ -10,34 +10,12 @@
 #include <cstdio>
 #include <vector>
 
+#include <files/tiff_bytes.h>
+#include <files/tiff_tags.h>
+
 namespace {
 
 constexpr int SIZE = 32;
-
-void Put16(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-void Entry(std::vector<uint8_t>& out, uint16_t tag, uint16_t type, uint32_t count, uint32_t value)
-{
-    Put16(out, tag);
-    Put16(out, type);
-    Put32(out, count);
-    if (type == 3 && count == 1) {
-        Put16(out, value);
-        Put16(out, 0);
-    } else {
-        Put32(out, value);
-    }
-}
 
 std::vector<uint8_t> BallPixels()
 {
@@ -74,34 +52,28 @@ std::vector<uint8_t> BallPixels()
 
 int main(int argc, char** argv)
 {
+    using namespace zelvo::tiff;
     if (argc != 2) {
         fprintf(stderr, "usage: make_circle_tif OUTPUT.tif\n");
         return 2;
     }
     const std::vector<uint8_t> pixels = BallPixels();
-    const uint16_t entryCount = 11;
-    const uint32_t ifdOffset = 8;
-    const uint32_t bitsOffset = ifdOffset + 2 + entryCount * 12 + 4;
-    const uint32_t pixelOffset = bitsOffset + 8;
-
-    std::vector<uint8_t> out = {'I', 'I'};
-    Put16(out, 42);
-    Put32(out, ifdOffset);
-    Put16(out, entryCount);
-    Entry(out, 256, 3, 1, SIZE);                       // ImageWidth
-    Entry(out, 257, 3, 1, SIZE);                       // ImageLength
-    Entry(out, 258, 3, 4, bitsOffset);                 // BitsPerSample 8, 8, 8, 8
-    Entry(out, 259, 3, 1, 1);                          // no compression
-    Entry(out, 262, 3, 1, 2);                          // RGB
-    Entry(out, 273, 4, 1, pixelOffset);                // StripOffsets
-    Entry(out, 277, 3, 1, 4);                          // SamplesPerPixel
-    Entry(out, 278, 3, 1, SIZE);                       // RowsPerStrip: one strip
-    Entry(out, 279, 4, 1, static_cast<uint32_t>(pixels.size())); // StripByteCounts
-    Entry(out, 284, 3, 1, 1);                          // chunky
-    Entry(out, 338, 3, 1, 2);                          // ExtraSamples: unassociated alpha
-    Put32(out, 0);                                     // no next image
-    for (int i = 0; i < 4; ++i) Put16(out, 8);
-    out.insert(out.end(), pixels.begin(), pixels.end());
+    // The directory first, right after the header, then BitsPerSample's values and the pixels.
+    zelvo::tiff::TiffBytes tif(false, 11);
+    const uint32_t bits = tif.AppendShorts({8, 8, 8, 8});
+    const uint32_t strip = tif.Append(pixels);
+    tif.Short(TAG_IMAGE_WIDTH, SIZE);
+    tif.Short(TAG_IMAGE_LENGTH, SIZE);
+    tif.Entry(TAG_BITS_PER_SAMPLE, TYPE_SHORT, 4, bits); // 8, 8, 8, 8
+    tif.Short(TAG_COMPRESSION, COMPRESSION_NONE);
+    tif.Short(TAG_PHOTOMETRIC, 2);                     // RGB
+    tif.Long(TAG_STRIP_OFFSETS, strip);
+    tif.Short(TAG_SAMPLES_PER_PIXEL, 4);
+    tif.Short(TAG_ROWS_PER_STRIP, SIZE);             // one strip
+    tif.Long(TAG_STRIP_BYTE_COUNTS, static_cast<uint32_t>(pixels.size()));
+    tif.Short(TAG_PLANAR_CONFIGURATION, 1);           // chunky
+    tif.Short(TAG_EXTRA_SAMPLES, 2);                  // unassociated alpha
+    const std::vector<uint8_t> out = tif.Finish();
 
     FILE* file = fopen(argv[1], "wb");
     if (!file || fwrite(out.data(), 1, out.size(), file) != out.size() || fclose(file) != 0) {

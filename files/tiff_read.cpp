@@ -1,3 +1,5 @@
+// The TIFF reader: the header, the directory and its entries, what the picture is and whether
+// it can be shown, and its strips or tiles decoded row by row (tiff_decoders.h, packbits.h).
 #include "tiff_codec.h"
 
 #include <algorithm>
@@ -10,7 +12,10 @@
 
 #include <engine/debug_log.h>
 
+#include "tiff_tags.h"
 #include "packbits.h"
+
+using namespace zelvo::tiff;
 
 namespace {
 
@@ -21,55 +26,6 @@ const char* const COMPRESSED_TEXT =
     "TIF Load Error: LZW Compression not supported.\n\nZelvo does not support LZW compressed TIF images. Save "
     "your TIF image again and be sure that the LZW compression option is turned off.\n";
 const char* const ERROR_CAPTION = "Zelvo Error";
-
-constexpr uint16_t TYPE_BYTE = 1;
-constexpr uint16_t TYPE_SHORT = 3;
-constexpr uint16_t TYPE_LONG = 4;
-constexpr uint16_t TYPE_RATIONAL = 5;
-constexpr uint16_t TYPE_LONG8 = 16; // BigTIFF's
-constexpr uint16_t TYPE_IFD8 = 18;
-
-constexpr uint16_t TAG_NEW_SUBFILE_TYPE = 254;
-constexpr uint16_t TAG_IMAGE_WIDTH = 256;
-constexpr uint16_t TAG_IMAGE_LENGTH = 257;
-constexpr uint16_t TAG_BITS_PER_SAMPLE = 258;
-constexpr uint16_t TAG_COMPRESSION = 259;
-constexpr uint16_t TAG_PHOTOMETRIC = 262;
-constexpr uint16_t TAG_FILL_ORDER = 266;
-constexpr uint16_t TAG_STRIP_OFFSETS = 273;
-constexpr uint16_t TAG_SAMPLES_PER_PIXEL = 277;
-constexpr uint16_t TAG_ROWS_PER_STRIP = 278;
-constexpr uint16_t TAG_STRIP_BYTE_COUNTS = 279;
-constexpr uint16_t TAG_X_RESOLUTION = 282;
-constexpr uint16_t TAG_Y_RESOLUTION = 283;
-constexpr uint16_t TAG_RESOLUTION_UNIT = 296;
-constexpr uint16_t TAG_PLANAR_CONFIGURATION = 284;
-constexpr uint16_t TAG_PREDICTOR = 317;
-constexpr uint16_t TAG_COLOR_MAP = 320;
-constexpr uint16_t TAG_TILE_WIDTH = 322;
-constexpr uint16_t TAG_TILE_LENGTH = 323;
-constexpr uint16_t TAG_TILE_OFFSETS = 324;
-constexpr uint16_t TAG_TILE_BYTE_COUNTS = 325;
-constexpr uint16_t TAG_EXTRA_SAMPLES = 338;
-constexpr uint16_t TAG_SAMPLE_FORMAT = 339;
-
-constexpr int32_t COMPRESSION_NONE = 1;
-constexpr int32_t COMPRESSION_LZW = 5;
-constexpr int32_t COMPRESSION_DEFLATE = 8;          // Adobe's number for it
-constexpr int32_t COMPRESSION_PACKBITS = 32773;
-constexpr int32_t COMPRESSION_OLD_DEFLATE = 32946;   // the number first used
-
-// Where the writer puts what does not fit in an entry, and the pixels.
-constexpr uint32_t BITS_VALUES_AT = 182;
-constexpr uint32_t X_RESOLUTION_AT = 188;
-constexpr uint32_t Y_RESOLUTION_AT = 196;
-constexpr uint32_t PIXELS_AT = 204;
-constexpr int32_t ENTRY_COUNT = 14;
-
-const int32_t SAVED_TAGS[ENTRY_COUNT] = {
-    TAG_NEW_SUBFILE_TYPE, TAG_IMAGE_WIDTH,     TAG_IMAGE_LENGTH,      TAG_BITS_PER_SAMPLE, TAG_COMPRESSION,
-    TAG_PHOTOMETRIC,      TAG_STRIP_OFFSETS,   TAG_SAMPLES_PER_PIXEL, TAG_ROWS_PER_STRIP,  TAG_STRIP_BYTE_COUNTS,
-    TAG_X_RESOLUTION,     TAG_Y_RESOLUTION,    TAG_PLANAR_CONFIGURATION, TAG_RESOLUTION_UNIT};
 
 uint16_t Raw16(const uint8_t* bytes)
 {
@@ -83,12 +39,6 @@ uint32_t Raw32(const uint8_t* bytes)
     uint32_t raw;
     memcpy(&raw, bytes, 4);
     return raw;
-}
-
-// The grey level a picture's colour is saved as (ITU-R BT.601 weights, rounded).
-uint8_t Luminance(const uint8_t* rgb)
-{
-    return static_cast<uint8_t>((77 * rgb[0] + 150 * rgb[1] + 29 * rgb[2] + 128) >> 8);
 }
 
 } // namespace
@@ -466,10 +416,30 @@ const char* PhotometricName(int32_t value)
     }
 }
 
-bool Decoded(int32_t compression)
+// The compressions the reader decodes, one row each: the number, its name, whether horizontal
+// differencing (Predictor 2) may come with it, and how many bytes one stored byte can at most
+// become (the bound the strip sizes are checked against). Each stream's decoder is in
+// tiff_decoders.h (LZW, Deflate) or packbits.h.
+struct Compression {
+    int32_t number;
+    const char* name;
+    bool predicted;
+    uint64_t expansion;
+};
+
+const Compression COMPRESSIONS[] = {
+    {COMPRESSION_NONE, "none", false, 1},
+    {COMPRESSION_LZW, "LZW", true, 4096},
+    {COMPRESSION_DEFLATE, "Deflate", true, 4096},
+    {COMPRESSION_OLD_DEFLATE, "Deflate (the old number)", true, 4096},
+    {COMPRESSION_PACKBITS, "PackBits", false, 64},
+};
+
+const Compression* FindCompression(int32_t number)
 {
-    return compression == COMPRESSION_NONE || compression == COMPRESSION_LZW || compression == COMPRESSION_DEFLATE ||
-           compression == COMPRESSION_OLD_DEFLATE || compression == COMPRESSION_PACKBITS;
+    for (const Compression& c : COMPRESSIONS)
+        if (c.number == number) return &c;
+    return nullptr;
 }
 
 } // namespace
@@ -483,7 +453,7 @@ bool TiffCodec::PrepareImage()
         printf("Load:Tiff: Image size not supported - not loaded.\n");
         return false;
     }
-    if (!Decoded(compression)) {
+    if (!FindCompression(compression)) {
         Log("Compression %d is not decoded - not loaded.", compression);
         MessageBoxA(nullptr, COMPRESSED_TEXT, ERROR_CAPTION, MB_OK);
         return false;
@@ -575,7 +545,7 @@ bool TiffCodec::PrepareImage()
         Refuse("PlanarConfiguration %d", planar);
         return false;
     }
-    const bool predicted = compression == COMPRESSION_LZW || compression == COMPRESSION_DEFLATE || compression == COMPRESSION_OLD_DEFLATE;
+    const bool predicted = FindCompression(compression) && FindCompression(compression)->predicted;
     if (predicted && predictor != 1) {
         if (predictor != 2) {
             Refuse("Predictor %d", predictor);
@@ -718,7 +688,8 @@ void TiffCodec::ReadStrips()
     }
     // Uncompressed rows are read whole; a row longer than the file cannot be in it. A
     // compressed row cannot be longer than what the file's bytes expand to.
-    const uint64_t expansion = compression == COMPRESSION_NONE ? 1 : compression == COMPRESSION_PACKBITS ? 64 : 4096;
+    const Compression* stored = FindCompression(compression);
+    const uint64_t expansion = stored ? stored->expansion : 4096;
     if (static_cast<uint64_t>(rowBytes) > static_cast<uint64_t>(fileSize) * expansion || rowBytes == INT32_MAX) {
         rowsMissing = true;
         missingReason = "rows longer than the file";
@@ -926,210 +897,3 @@ void TiffCodec::DecodeRow(const uint8_t* source, int64_t row, int64_t firstColum
     }
 }
 
-// ---------------------------------------------------------------------------------------------
-// Writing
-
-void TiffCodec::Save(const char* name, Image* source)
-{
-    file.Close();
-    byteOrder.SetOrder(0);
-    image = source;
-    done = 0;
-    snprintf(fileName, sizeof fileName, "%s", name);
-
-    if (!source || !source->pixels || source->BitsPerPixel(source->format) != 32 ||
-        source->BytesPerPixel(source->format) != 3 || source->width <= 0 || source->height <= 0) {
-        printf("Save:Tiff: Image has no true-colour pixels - not saved.\n");
-        return;
-    }
-    if (int64_t{source->width} * source->height > MAX_TIFF_PIXELS) {
-        printf("Save:Tiff: Image too large - not saved.\n");
-        return;
-    }
-    // The depth is the caller's. One that a Load left behind is that file's bits per pixel,
-    // not bits per sample: the file's bits per sample are taken instead where they can be
-    // written, else the 8 bits of each sample the picture holds.
-    if (loadedBitDepth >= 0 && bitDepth == loadedBitDepth) {
-        const int32_t perSample = mode == TIFF_RGB ? redSampleBits : greySampleBits;
-        const bool writable = mode == TIFF_BILEVEL || (mode == TIFF_RGB && perSample == 8) ||
-                              (mode == TIFF_GREY && (perSample == 8 || perSample == 16 || perSample == 32));
-        bitDepth = writable ? perSample : 8;
-    }
-    loadedBitDepth = -1;
-    // Everything that would end the process is asked before the file is touched.
-    if (mode != TIFF_BILEVEL && mode != TIFF_GREY && mode != TIFF_RGB) SaveFatal("Save:Tiff: Unknown TIFF mode.\n");
-    if (!(mode == TIFF_BILEVEL || (mode == TIFF_RGB && bitDepth == 8) ||
-          (mode == TIFF_GREY && (bitDepth == 8 || bitDepth == 16 || bitDepth == 32))))
-        SaveFatal("SaveTiff: Given pixel depth and color mode not supported.\n");
-
-    if (file.Open(name, FILE_WRITE | FILE_AUTOCREATE | RANDOM) != FILE_OK) {
-        char line[200];
-        snprintf(line, sizeof line, "Save:Tiff: %s: the file cannot be created - not saved.\n", fileName);
-        debugLog.Write(line, "");
-        return;
-    }
-    width = source->width;
-    height = source->height;
-
-    file.Write16(0x4949);
-    file.Write16(byteOrder.WriteUS(42));
-    file.Write32(byteOrder.WriteUL(8));
-    WriteDirectory();
-
-    // The writes are buffered: a full disk shows at the latest at Close, which then leaves any
-    // old file of that name as it was.
-    if (file.Close() != FILE_OK) {
-        char line[200];
-        snprintf(line, sizeof line, "Save:Tiff: %s: writing failed - not saved.\n", fileName);
-        debugLog.Write(line, "");
-        return;
-    }
-    done = 1;
-}
-
-void TiffCodec::SaveFatal(const char* line)
-{
-    char logged[300];
-    snprintf(logged, sizeof logged, "Save:Tiff: %s: %.*s (mode %d, bitDepth %d) - not saved.\n", fileName,
-             static_cast<int>(strlen(line)) - 1, line, mode, bitDepth);
-    debugLog.Write(logged, "");
-    printf("%s", line);
-    FatalEnd();
-}
-
-void TiffCodec::WriteDirectory()
-{
-    file.Write16(byteOrder.WriteUS(ENTRY_COUNT));
-    if (mode == TIFF_BILEVEL) greySampleBits = 1;
-    else if (mode == TIFF_GREY) greySampleBits = bitDepth;
-    else if (mode == TIFF_RGB) redSampleBits = greenSampleBits = blueSampleBits = bitDepth;
-
-    for (int32_t tag : SAVED_TAGS) WriteEntry(tag);
-    file.Write32(byteOrder.WriteUL(0));
-    WriteEntryData(TAG_BITS_PER_SAMPLE);
-    WriteEntryData(TAG_X_RESOLUTION);
-    WriteEntryData(TAG_Y_RESOLUTION);
-    SaveTiff();
-}
-
-void TiffCodec::WriteEntry(int32_t tag)
-{
-    // Sizes above 65535 do not fit a SHORT; a LONG says the same to every reader.
-    const auto sizeType = [](int32_t size) { return size > 65535 ? TYPE_LONG : TYPE_SHORT; };
-    uint16_t type = TYPE_SHORT;
-    uint32_t count = 1;
-    uint32_t value = 0;
-    switch (tag) {
-    case TAG_NEW_SUBFILE_TYPE: type = TYPE_LONG; break;
-    case TAG_IMAGE_WIDTH:
-        type = sizeType(width);
-        value = static_cast<uint32_t>(width);
-        break;
-    case TAG_IMAGE_LENGTH:
-        type = sizeType(height);
-        value = static_cast<uint32_t>(height);
-        break;
-    case TAG_BITS_PER_SAMPLE:
-        if (mode == TIFF_BILEVEL || mode == TIFF_GREY) {
-            value = static_cast<uint32_t>(greySampleBits);
-        } else if (mode == TIFF_RGB) {
-            count = 3;
-            value = BITS_VALUES_AT;
-        } else {
-            printf("Save:Tiff: Unknown TIFF mode.\n");
-            FatalEnd();
-        }
-        samplesPerPixel = static_cast<int32_t>(count);
-        break;
-    case TAG_COMPRESSION: value = 1; break;
-    case TAG_PHOTOMETRIC:
-        photometric = mode == TIFF_RGB ? 2 : 1;
-        value = static_cast<uint32_t>(photometric);
-        break;
-    case TAG_STRIP_OFFSETS:
-        type = TYPE_LONG;
-        value = PIXELS_AT;
-        break;
-    case TAG_SAMPLES_PER_PIXEL: value = static_cast<uint32_t>(samplesPerPixel); break;
-    case TAG_ROWS_PER_STRIP:
-        rowsPerStrip = height;
-        stripCount = 1;
-        type = sizeType(height);
-        value = static_cast<uint32_t>(height);
-        break;
-    case TAG_STRIP_BYTE_COUNTS: {
-        int64_t bytes = 0;
-        if (mode == TIFF_BILEVEL) bytes = (int64_t{width} + 7) / 8;
-        else if (mode == TIFF_GREY) bytes = int64_t{width} * bitDepth / 8;
-        else bytes = int64_t{width} * 3 * bitDepth / 8;
-        rowBytes = static_cast<int32_t>(bytes);
-        stripByteCounts = static_cast<int32_t>(bytes * height);
-        type = TYPE_LONG;
-        value = static_cast<uint32_t>(stripByteCounts);
-        break;
-    }
-    case TAG_X_RESOLUTION:
-        type = TYPE_RATIONAL;
-        value = X_RESOLUTION_AT;
-        break;
-    case TAG_Y_RESOLUTION:
-        type = TYPE_RATIONAL;
-        value = Y_RESOLUTION_AT;
-        break;
-    case TAG_PLANAR_CONFIGURATION: value = 1; break; // samples of a pixel side by side
-    case TAG_RESOLUTION_UNIT: value = 2; break;
-    default: return;
-    }
-    file.Write16(byteOrder.WriteUS(static_cast<uint16_t>(tag)));
-    file.Write16(byteOrder.WriteUS(type));
-    file.Write32(byteOrder.WriteUL(count));
-    if (type == TYPE_SHORT && count == 1) {
-        file.Write16(byteOrder.WriteUS(static_cast<uint16_t>(value)));
-        file.Write16(0);
-    } else {
-        file.Write32(byteOrder.WriteUL(value));
-    }
-}
-
-void TiffCodec::WriteEntryData(int32_t tag)
-{
-    if (tag == TAG_BITS_PER_SAMPLE) {
-        for (int i = 0; i < 3; ++i) file.Write16(byteOrder.WriteUS(static_cast<uint16_t>(bitDepth)));
-    } else if (tag == TAG_X_RESOLUTION || tag == TAG_Y_RESOLUTION) {
-        file.Write32(byteOrder.WriteUL(1));
-        file.Write32(byteOrder.WriteUL(1));
-    }
-}
-
-void TiffCodec::SaveTiff()
-{
-    const bool supported = (mode == TIFF_RGB && redSampleBits == 8) || mode == TIFF_BILEVEL ||
-                           (mode == TIFF_GREY && (bitDepth == 8 || bitDepth == 16 || bitDepth == 32));
-    if (!supported) {
-        printf("SaveTiff: Given pixel depth and color mode not supported.\n");
-        FatalEnd();
-    }
-    WriteRows();
-}
-
-void TiffCodec::WriteRows()
-{
-    rowBuffer.assign(static_cast<size_t>(rowBytes), 0);
-    uint8_t* row = rowBuffer.data();
-    const size_t pixelRow = static_cast<size_t>(width) * 3;
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* colour = image->pixels + static_cast<size_t>(y) * pixelRow;
-        if (mode == TIFF_RGB) {
-            memcpy(row, colour, pixelRow);
-        } else if (mode == TIFF_GREY) {
-            // Every byte of a wider sample takes the level: 8 bits times 257 (or 0x01010101).
-            const int32_t bytes = bitDepth / 8;
-            for (int32_t x = 0; x < width; ++x) memset(row + x * bytes, Luminance(colour + 3 * x), static_cast<size_t>(bytes));
-        } else {
-            memset(row, 0, static_cast<size_t>(rowBytes));
-            for (int32_t x = 0; x < width; ++x)
-                if (Luminance(colour + 3 * x) >= 128) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-        }
-        file.WriteBytes(rowBytes, row);
-    }
-}

@@ -10,6 +10,7 @@
 #include <platform/testing/testing.h>
 
 #include "support/scratch_folder.h"
+#include "support/sound_fixture.h"
 
 namespace {
 
@@ -19,25 +20,12 @@ using zelvo::testing::PullAudio;
 // (i * 37) % 20000 - 10000 + 1, never 0, so silence cannot pass for it.
 void Fill(SoundX& sound, int32_t frames)
 {
-    sound.sampleRate = 44100;
-    sound.sampleBits = 16;
-    sound.channels = 1;
-    sound.frameCount = frames;
-    sound.byteCount = frames * 2;
-    sound.duration = static_cast<float>(frames) / 44100;
-    delete[] sound.data;
-    sound.data = new uint8_t[sound.byteCount];
-    for (int32_t i = 0; i < frames; ++i) {
-        const uint16_t v = static_cast<uint16_t>(static_cast<int16_t>((i * 37) % 20000 - 10000 + 1));
-        sound.data[2 * i] = static_cast<uint8_t>(v);
-        sound.data[2 * i + 1] = static_cast<uint8_t>(v >> 8);
-    }
-    sound.dirty = true;
+    FillSound(sound, 44100, 16, 1, frames, [](int32_t i) { return (i * 37) % 20000 - 10000 + 1; });
 }
 
 int16_t Sample(const SoundX& sound, int32_t index)
 {
-    return static_cast<int16_t>(sound.data[2 * index] | (sound.data[2 * index + 1] << 8));
+    return Sample16(sound, index);
 }
 
 class Looping : public ::testing::Test {

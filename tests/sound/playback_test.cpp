@@ -13,6 +13,7 @@
 #include <platform/testing/testing.h>
 
 #include "support/scratch_folder.h"
+#include "support/sound_fixture.h"
 
 namespace {
 
@@ -22,29 +23,7 @@ using zelvo::testing::PullAudio;
 // 8-bit ones i & 0xFF.
 void Fill(SoundX& sound, int32_t rate, uint16_t bits, uint16_t channels, int32_t frames)
 {
-    sound.sampleRate = rate;
-    sound.sampleBits = bits;
-    sound.channels = channels;
-    sound.frameCount = frames;
-    sound.byteCount = frames * channels * (bits / 8);
-    sound.duration = static_cast<float>(frames) / rate;
-    delete[] sound.data;
-    sound.data = new uint8_t[sound.byteCount];
-    for (int32_t i = 0; i < frames * channels; ++i) {
-        if (bits == 8) {
-            sound.data[i] = static_cast<uint8_t>(i);
-        } else {
-            const uint16_t v = static_cast<uint16_t>(static_cast<int16_t>(i * 7 - 3000));
-            sound.data[2 * i] = static_cast<uint8_t>(v);
-            sound.data[2 * i + 1] = static_cast<uint8_t>(v >> 8);
-        }
-    }
-    sound.dirty = true;
-}
-
-int16_t Sample16(const SoundX& sound, int32_t index)
-{
-    return static_cast<int16_t>(sound.data[2 * index] | (sound.data[2 * index + 1] << 8));
+    FillSound(sound, rate, bits, channels, frames, [bits](int32_t i) { return bits == 8 ? i & 0xFF : i * 7 - 3000; });
 }
 
 DWORD BufferBytes(int index)

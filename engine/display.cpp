@@ -80,8 +80,7 @@ bool RerEV::DirectDrawStart()
     }
     status = DDSTART_OK;
 
-    const DWORD level = fullscreen == 1 ? DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN : DDSCL_NORMAL;
-    const HRESULT levelSet = directDraw->SetCooperativeLevel(window, level);
+    const HRESULT levelSet = directDraw->SetCooperativeLevel(window, CooperativeLevel());
     if (levelSet != DD_OK) {
         status = DDSETLEVEL_FAILED;
         NoteFailure("IDirectDraw::SetCooperativeLevel", levelSet);

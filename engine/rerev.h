@@ -221,6 +221,7 @@ public:
     bool Initialize(int32_t fullscreen, int32_t xres, int32_t yres);
     bool WindowStart();
     DWORD WindowStyle();                // the window's style in the current mode (WS_POPUP full screen)
+    DWORD CooperativeLevel();           // DirectDraw's level in the current mode (exclusive full screen)
     bool InitClass();
     bool InitWindows();
     bool ShowWin();

@@ -7,6 +7,11 @@ DWORD RerEV::WindowStyle()
     return fullscreen == 1 ? WS_POPUP : WS_SYSMENU;
 }
 
+DWORD RerEV::CooperativeLevel()
+{
+    return fullscreen == 1 ? DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN : DDSCL_NORMAL;
+}
+
 namespace {
 
 HWND CreateEngineWindow(int x, int y, int width, int height)

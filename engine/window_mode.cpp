@@ -54,8 +54,7 @@ void PlaceClientArea(HWND window, int32_t width, int32_t height, bool centred, i
 bool RerEV::ShowInMode()
 {
     if (fullscreen != 1) directDraw->RestoreDisplayMode();
-    const DWORD level = fullscreen == 1 ? DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN : DDSCL_NORMAL;
-    const HRESULT levelSet = directDraw->SetCooperativeLevel(window, level);
+    const HRESULT levelSet = directDraw->SetCooperativeLevel(window, CooperativeLevel());
     if (levelSet != DD_OK) {
         LogFailedCall("RerEV::SetFullScreen: Unable to change the cooperative level.", "IDirectDraw::SetCooperativeLevel", levelSet);
         return false;

@@ -13,42 +13,29 @@
 // and compares them byte for byte.
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include <png.h>
 #include <vorbis/vorbisenc.h>
 
+#include "../asset_writers.h"
+
 namespace {
+
+using assets::Sheet;
 
 constexpr int SHEET_WIDTH = 128;
 constexpr int SHEET_HEIGHT = 56;
 constexpr int RATE = 11025;
 constexpr double PI = 3.14159265358979323846;
 
-struct Pixel {
-    uint8_t r = 0, g = 0, b = 0, a = 0;
-};
+Sheet sheet(SHEET_WIDTH, SHEET_HEIGHT);
 
-std::vector<Pixel> sheet(SHEET_WIDTH * SHEET_HEIGHT);
-
-uint8_t Clamp(double v)
-{
-    return static_cast<uint8_t>(v < 0.0 ? 0.0 : (v > 255.0 ? 255.0 : v + 0.5));
-}
-
-// An opaque pixel never has colour 0: masked drawing would take it for transparent.
 void Put(int x, int y, double r, double g, double b, double a = 255.0)
 {
-    Pixel& p = sheet[y * SHEET_WIDTH + x];
-    p.r = Clamp(r);
-    p.g = Clamp(g);
-    p.b = Clamp(b);
-    p.a = Clamp(a);
-    if (p.a > 0 && p.r == 0 && p.g == 0 && p.b == 0) p.b = 1;
+    sheet.Put(x, y, r, g, b, a);
 }
 
 // A 32 x 12 brick: a bevelled block, lit from the top left, with a transparent corner pixel.
@@ -149,7 +136,7 @@ void DrawSheet()
     // The ball's shadow, 16 x 16 at (64, 24): black at half strength (alpha-blended).
     Disc(64, 24, 16, 0.6, [](double, double, double, double* r, double* g, double* b) { *r = *g = *b = 0.0; });
     for (int y = 24; y < 40; ++y)
-        for (int x = 64; x < 80; ++x) sheet[y * SHEET_WIDTH + x].a /= 2;
+        for (int x = 64; x < 80; ++x) sheet.pixels[y * SHEET_WIDTH + x].a /= 2;
     // A spark, 8 x 8 at (80, 24): a bright point (additive).
     Disc(80, 24, 8, 0.0, [](double d, double, double, double* r, double* g, double* b) {
         const double f = 1.0 - d * d;
@@ -159,36 +146,9 @@ void DrawSheet()
     });
 }
 
-void Put16(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-// Sounds are made at double precision, -1..1, and stored as 8-bit unsigned samples.
 std::vector<uint8_t> Wav(const std::vector<double>& samples)
 {
-    std::vector<uint8_t> out = {'R', 'I', 'F', 'F'};
-    Put32(out, static_cast<uint32_t>(36 + samples.size() + samples.size() % 2));
-    for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<uint8_t>(c));
-    Put32(out, 16);
-    Put16(out, 1);       // PCM
-    Put16(out, 1);       // mono
-    Put32(out, RATE);
-    Put32(out, RATE);    // bytes a second
-    Put16(out, 1);       // block
-    Put16(out, 8);       // bits
-    for (char c : std::string("data")) out.push_back(static_cast<uint8_t>(c));
-    Put32(out, static_cast<uint32_t>(samples.size()));
-    for (double s : samples) out.push_back(Clamp(128.0 + 127.0 * std::fmax(-1.0, std::fmin(1.0, s))));
-    if (samples.size() % 2) out.push_back(128); // the pad byte of an odd chunk
-    return out;
+    return assets::Wav(samples, RATE);
 }
 
 // A band-limited square: the first few odd harmonics, so 11025 Hz does not fold it into noise.
@@ -266,34 +226,13 @@ std::vector<double> Music()
 
 bool Write(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file || fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || fclose(file) != 0) {
-        fprintf(stderr, "make_breakout_assets: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
+    return assets::Write("make_breakout_assets", path, bytes);
 }
 
 // The sheet as an 8-bit RGBA PNG (libpng, its default compression: the same bytes every run).
 bool WriteSheetPng(const std::string& path)
 {
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, SHEET_WIDTH, SHEET_HEIGHT, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < SHEET_HEIGHT; ++y) png_write_row(png, reinterpret_cast<png_bytep>(&sheet[y * SHEET_WIDTH]));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return fclose(file) == 0;
+    return assets::WritePng(path, sheet);
 }
 
 // The tune as Ogg Vorbis (libvorbisenc at quality 0.4, a fixed stream serial number, no

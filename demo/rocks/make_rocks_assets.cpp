@@ -12,41 +12,27 @@
 // Everything is computed from fixed numbers, so the output is the same on every run; the
 // committed files were made by this program and a test makes them again and compares them.
 #include <cmath>
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include <png.h>
+#include "../asset_writers.h"
 
 namespace {
+
+using assets::Sheet;
 
 constexpr int SHEET_WIDTH = 512;
 constexpr int SHEET_HEIGHT = 112;
 constexpr int RATE = 11025;
 constexpr double PI = 3.14159265358979323846;
 
-struct Pixel {
-    uint8_t r = 0, g = 0, b = 0, a = 0;
-};
+Sheet sheet(SHEET_WIDTH, SHEET_HEIGHT);
 
-std::vector<Pixel> sheet(SHEET_WIDTH * SHEET_HEIGHT);
-
-uint8_t Clamp(double v)
-{
-    return static_cast<uint8_t>(v < 0.0 ? 0.0 : (v > 255.0 ? 255.0 : v + 0.5));
-}
-
-// An opaque pixel never has colour 0: masked drawing would take it for transparent.
 void Put(int x, int y, double r, double g, double b, double a = 255.0)
 {
-    Pixel& p = sheet[y * SHEET_WIDTH + x];
-    p.r = Clamp(r);
-    p.g = Clamp(g);
-    p.b = Clamp(b);
-    p.a = Clamp(a);
-    if (p.a > 0 && p.r == 0 && p.g == 0 && p.b == 0) p.b = 1;
+    sheet.Put(x, y, r, g, b, a);
 }
 
 // Whether (x, y) lies inside the polygon (even-odd rule).
@@ -133,35 +119,9 @@ void DrawSheet()
     for (int i = 0; i < 8; ++i) Blast(i * 32, 80, i);
 }
 
-void Put16(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
 std::vector<uint8_t> Wav(const std::vector<double>& samples)
 {
-    std::vector<uint8_t> out = {'R', 'I', 'F', 'F'};
-    Put32(out, static_cast<uint32_t>(36 + samples.size() + samples.size() % 2));
-    for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<uint8_t>(c));
-    Put32(out, 16);
-    Put16(out, 1);
-    Put16(out, 1);
-    Put32(out, RATE);
-    Put32(out, RATE);
-    Put16(out, 1);
-    Put16(out, 8);
-    for (char c : std::string("data")) out.push_back(static_cast<uint8_t>(c));
-    Put32(out, static_cast<uint32_t>(samples.size()));
-    for (double s : samples) out.push_back(Clamp(128.0 + 127.0 * std::fmax(-1.0, std::fmin(1.0, s))));
-    if (samples.size() % 2) out.push_back(128);
-    return out;
+    return assets::Wav(samples, RATE);
 }
 
 // A falling tone: the shot.
@@ -198,33 +158,12 @@ std::vector<double> Noise(double seconds, double decay, double level)
 
 bool Write(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file || fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || fclose(file) != 0) {
-        fprintf(stderr, "make_rocks_assets: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
+    return assets::Write("make_rocks_assets", path, bytes);
 }
 
 bool WriteSheetPng(const std::string& path)
 {
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, SHEET_WIDTH, SHEET_HEIGHT, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < SHEET_HEIGHT; ++y) png_write_row(png, reinterpret_cast<png_bytep>(&sheet[y * SHEET_WIDTH]));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return fclose(file) == 0;
+    return assets::WritePng(path, sheet);
 }
 
 } // namespace

@@ -3,13 +3,7 @@
 #include <platform/testing/faults.h>
 #include <platform/desktop/surfaces.h>
 
-#include <algorithm>
-#include <cctype>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <map>
-#include <tuple>
 
 namespace zelvo::platform {
 

@@ -16,18 +16,15 @@ set(ZELVO_WEB_FONT_SOURCE /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf C
     "Font file preloaded into web pages for text output (fonts-dejavu-core)")
 set(ZELVO_WEB_FONT_FILE /zelvo/DejaVuSans-Bold.ttf)
 
-file(GLOB ZELVO_PLATFORM_SOURCES CONFIGURE_DEPENDS
-  ${ZELVO_ROOT}/platform/win32/*.cpp
-  ${ZELVO_ROOT}/platform/desktop/*.cpp
-  ${ZELVO_ROOT}/platform/devices/*.cpp
-  ${ZELVO_ROOT}/platform/devices/kit/*.cpp
-  ${ZELVO_ROOT}/platform/testing/*.cpp
-  ${ZELVO_ROOT}/platform/devices/headless/*.cpp
-  ${ZELVO_ROOT}/platform/devices/web/*.cpp)
+# The devices of this build, in the order tried without ZELVO_DEVICE (platform/devices/NAME).
+set(ZELVO_DEVICES web headless)
+include(${ZELVO_ROOT}/cmake/platform_sources.cmake)
+zelvo_platform_sources(ZELVO_PLATFORM_SOURCES ${ZELVO_DEVICES})
 # No libpng here: platform/devices/web has its own ZELVO_SCREENSHOT answer.
 list(REMOVE_ITEM ZELVO_PLATFORM_SOURCES ${ZELVO_ROOT}/platform/desktop/screenshot.cpp)
 add_library(zelvo_platform STATIC ${ZELVO_PLATFORM_SOURCES})
 add_library(zelvo::platform ALIAS zelvo_platform)
+target_compile_definitions(zelvo_platform PRIVATE ${ZELVO_PLATFORM_SOURCES_DEFINITIONS})
 target_include_directories(zelvo_platform
   PUBLIC $<BUILD_INTERFACE:${ZELVO_ROOT}/platform/include> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/zelvo/platform>
   PRIVATE ${ZELVO_ROOT})

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace zelvo::platform {
@@ -14,30 +15,65 @@ namespace {
 
 Device* chosen = nullptr;
 
+// The devices this build has, in the order tried when ZELVO_DEVICE names none. The build
+// compiles the folder of every device in its list (ZELVO_DEVICES in CMakeLists.txt and
+// cmake/web.cmake) and defines ZELVO_WITH_DEVICE_<NAME> for each. A row's Open answers null
+// when the device cannot run here; the last row always runs.
+struct DeviceRow {
+    const char* name;
+    Device* (*open)();
+};
+
+constexpr DeviceRow DEVICES[] = {
+#ifdef ZELVO_WITH_DEVICE_WEB
+    {"web", OpenWebDevice},
+#endif
+#ifdef ZELVO_WITH_DEVICE_SDL
+    {"sdl", OpenSdlDevice},
+#endif
+    {"headless", [] { return &OpenHeadlessDevice(); }},
+};
+
+constexpr size_t DEVICE_COUNT = std::size(DEVICES);
+
+std::string DeviceNames()
+{
+    std::string names;
+    for (size_t i = 0; i < DEVICE_COUNT; ++i) {
+        if (i > 0) names += i + 1 == DEVICE_COUNT ? " or " : ", ";
+        names += DEVICES[i].name;
+    }
+    return names;
+}
+
+// The first device, in the table's order, that runs here; `tried` (a row already found not
+// to run) is not opened again.
+Device* DefaultDevice(size_t tried = DEVICE_COUNT)
+{
+    for (size_t i = 0; i < DEVICE_COUNT; ++i)
+        if (i != tried)
+            if (Device* device = DEVICES[i].open()) return device;
+    return &OpenHeadlessDevice();
+}
+
+// One rule on every build: no setting chooses the first device that runs here; a setting
+// chooses the device it names, and where that device cannot run here, or this build has no
+// device of that name, a line on standard error says so and the choice is made as without it.
 Device* ChooseDevice()
 {
     const char* setting = getenv("ZELVO_DEVICE");
-    const std::string wanted = setting ? setting : "";
-#ifdef __EMSCRIPTEN__
-    // In a web page the page is the display. Without a page (a wasm test program under node)
-    // the headless device serves, with no sound: a module without threads cannot pull the mixer.
-    Device* const headless = &OpenHeadlessDevice();
-    if (wanted == "headless") return headless;
-    if (!wanted.empty() && wanted != "web")
-        fprintf(stderr, "zelvo: ZELVO_DEVICE=%s is not a device (web or headless)\n", setting);
-    if (Device* web = OpenWebDevice()) return web;
-    return headless;
-#else
-    Device* const headless = &OpenHeadlessDevice();
-    if (wanted == "headless") return headless;
-    if (wanted.empty() || wanted == "sdl") {
-        if (Device* sdl = OpenSdlDevice()) return sdl;
-        if (wanted == "sdl") fprintf(stderr, "zelvo: the SDL device cannot open a display here; running headless\n");
-        return headless;
+    if (!setting || !*setting) return DefaultDevice();
+    for (size_t i = 0; i < DEVICE_COUNT; ++i) {
+        if (strcmp(DEVICES[i].name, setting) != 0) continue;
+        if (Device* device = DEVICES[i].open()) return device;
+        Device* instead = DefaultDevice(i);
+        fprintf(stderr, "zelvo: the %s device cannot run here; running %s\n", setting, instead->Name());
+        return instead;
     }
-    fprintf(stderr, "zelvo: ZELVO_DEVICE=%s is not a device (sdl or headless); running headless\n", setting);
-    return headless;
-#endif
+    Device* instead = DefaultDevice();
+    fprintf(stderr, "zelvo: ZELVO_DEVICE=%s is not a device (%s); running %s\n", setting,
+            DeviceNames().c_str(), instead->Name());
+    return instead;
 }
 
 } // namespace

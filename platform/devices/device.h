@@ -2,12 +2,13 @@
 //
 // The desktop (everything in platform/ outside the device folders) emulates the system's calls;
 // a device shows its windows, turns the user's input into messages, plays its sound and shows
-// its message boxes. One device serves the process, chosen by ZELVO_DEVICE:
+// its message boxes. One device serves the process, chosen by ZELVO_DEVICE from the table of
+// devices in device.cpp:
 //   platform/devices/headless/  no display: message boxes on standard error, pictures kept in memory
 //   platform/devices/sdl/       a real window, input, audio and message boxes through SDL2
-//   platform/devices/web/       a canvas, the page's input, Web Audio and dialogs (Emscripten)
 //   platform/devices/web/       a web page (Emscripten): canvas, page input, Web Audio, page dialogs
-// A new device is a folder of its own beside them with one class implementing Device whole;
+// A new device is a folder of its own beside them with one class implementing Device whole,
+// one row in that table and its name in the build's ZELVO_DEVICES;
 // what devices share (a kept picture per window, a thread that pulls the mixer in real time,
 // the audio capture, the message box line) is in device_kit.h, for use, not for inheriting.
 // platform/README.md says what a device must do and how to add one.

@@ -193,10 +193,11 @@ private:
     uint8_t palette[256 * 3] = {};
     std::vector<uint8_t> rowBuffer;
     std::vector<uint8_t> input;        // a compressed strip or tile as stored
-    std::vector<uint8_t> expanded;     // a PackBits strip or tile expanded
+    std::vector<uint8_t> expanded;     // uncompressed rows read some at a time
     int32_t loadedBitDepth = -1;       // bitDepth as the last Load left it; -1 after none
-    std::unique_ptr<LzwDecoder> lzw;
-    std::unique_ptr<DeflateDecoder> deflate;
+    // The last compressed strip's decoder, kept for the next strip of the same compression.
+    std::unique_ptr<StripDecoder> decoder;
+    std::unique_ptr<StripDecoder> (*decoderMaker)() = nullptr;
 
     void ResetFields();
     bool Read16(uint16_t* value);

@@ -191,6 +191,48 @@ size_t DeflateDecoder::Read(uint8_t* out, size_t count)
 // ---------------------------------------------------------------------------------------------
 // Predictor 2
 
+void PackBitsDecoder::Start(const uint8_t* data, size_t size)
+{
+    data_ = data;
+    size_ = size;
+    at_ = 0;
+    run_ = 0;
+    literal_ = 0;
+}
+
+// The packets of packbits.h: a literal cut short by the end of the bytes gives what is there,
+// a run without its byte gives nothing, 128 is no operation.
+size_t PackBitsDecoder::Read(uint8_t* out, size_t count)
+{
+    size_t written = 0;
+    while (written < count) {
+        if (run_ > 0) {
+            const size_t n = std::min(run_, count - written);
+            memset(out + written, runByte_, n);
+            run_ -= n;
+            written += n;
+        } else if (literal_ > 0) {
+            const size_t n = std::min(literal_, count - written);
+            memcpy(out + written, data_ + at_, n);
+            at_ += n;
+            literal_ -= n;
+            written += n;
+        } else {
+            if (at_ >= size_) break;
+            const int c = data_[at_++];
+            const size_t left = size_ - at_;
+            if (c >= 129) {
+                if (left < 1) break;
+                runByte_ = data_[at_++];
+                run_ = static_cast<size_t>(257 - c);
+            } else if (c <= 127) {
+                literal_ = std::min(static_cast<size_t>(c) + 1, left);
+            }
+        }
+    }
+    return written;
+}
+
 void UndoHorizontalDifferencing(uint8_t* row, int64_t pixels, int32_t samples, int32_t sampleBytes, bool bigEndian)
 {
     if (pixels < 2 || samples < 1) return;

@@ -1,15 +1,15 @@
 // tiff_decoders.h: the TIFF reader's stream decoders for compressed strips and tiles, and the
-// undoing of horizontal differencing (Predictor 2). PackBits uses the file toolkit's own codec
-// (packbits.h).
+// undoing of horizontal differencing (Predictor 2). Each is a StripDecoder; the reader's table
+// of compressions (tiff_read.cpp, COMPRESSIONS) says which decodes what.
 //
 //   LzwDecoder lzw;
 //   lzw.Start(bytes, count);                 // one strip or tile as stored
 //   while (lzw.Read(row, rowBytes) == rowBytes) { ... one row ... }
 //
-// Both decoders hand out their bytes in pieces of any size, so a strip never has to be held
+// Every decoder hands out its bytes in pieces of any size, so a strip never has to be held
 // expanded in memory. Read returns fewer bytes than asked for only at the end of the stream
 // (its end code, or the end of its bytes) or at a fault in it; what it gave until then is what
-// the stream holds. They never read outside the bytes given to Start, whatever those hold.
+// the stream holds. None reads outside the bytes given to Start, whatever those hold.
 //
 // LzwDecoder reads TIFF's LZW (Compression 5): codes of 9 to 12 bits, most significant bit
 // first, Clear 256 and EndOfInformation 257, the code width growing one code early. The old
@@ -18,6 +18,9 @@
 //
 // DeflateDecoder reads zlib streams (Compression 8 and 32946). It is the only place of the engine
 // that calls zlib.
+//
+// PackBitsDecoder reads PackBits (Compression 32773) a piece at a time, giving exactly what the
+// file toolkit's PackBitsDecode (packbits.h) gives for the whole strip.
 #ifndef ZELVO_FILES_TIFF_DECODERS_H
 #define ZELVO_FILES_TIFF_DECODERS_H
 
@@ -25,11 +28,20 @@
 #include <cstdint>
 #include <memory>
 
-class LzwDecoder {
+// One compressed strip or tile at a time: Start with its stored bytes (kept by the caller until
+// the next Start), then Read its decoded bytes in order.
+class StripDecoder {
+public:
+    virtual ~StripDecoder() = default;
+    virtual void Start(const uint8_t* data, size_t size) = 0;
+    virtual size_t Read(uint8_t* out, size_t count) = 0;
+};
+
+class LzwDecoder final : public StripDecoder {
 public:
     LzwDecoder();
-    void Start(const uint8_t* data, size_t size);
-    size_t Read(uint8_t* out, size_t count);
+    void Start(const uint8_t* data, size_t size) override;
+    size_t Read(uint8_t* out, size_t count) override;
     static bool OldStyle(const uint8_t* data, size_t size);
 
 private:
@@ -63,18 +75,32 @@ private:
     void Reset();
 };
 
-class DeflateDecoder {
+class DeflateDecoder final : public StripDecoder {
 public:
     DeflateDecoder();
-    ~DeflateDecoder();
+    ~DeflateDecoder() override;
     DeflateDecoder(const DeflateDecoder&) = delete;
     DeflateDecoder& operator=(const DeflateDecoder&) = delete;
-    void Start(const uint8_t* data, size_t size);
-    size_t Read(uint8_t* out, size_t count);
+    void Start(const uint8_t* data, size_t size) override;
+    size_t Read(uint8_t* out, size_t count) override;
 
 private:
     struct Stream;
     std::unique_ptr<Stream> stream_;
+};
+
+class PackBitsDecoder final : public StripDecoder {
+public:
+    void Start(const uint8_t* data, size_t size) override;
+    size_t Read(uint8_t* out, size_t count) override;
+
+private:
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+    size_t at_ = 0;
+    size_t run_ = 0;     // copies of runByte_ still to give
+    uint8_t runByte_ = 0;
+    size_t literal_ = 0; // literal bytes still to give, from at_
 };
 
 // Undoes horizontal differencing on one row in place: pixels pixels of samples samples each,

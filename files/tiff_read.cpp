@@ -1,5 +1,5 @@
 // The TIFF reader: the header, the directory and its entries, what the picture is and whether
-// it can be shown, and its strips or tiles decoded row by row (tiff_decoders.h, packbits.h).
+// it can be shown, and its strips or tiles decoded row by row (tiff_decoders.h).
 #include "tiff_codec.h"
 
 #include <algorithm>
@@ -13,7 +13,6 @@
 #include <engine/debug_log.h>
 
 #include "tiff_tags.h"
-#include "packbits.h"
 
 using namespace zelvo::tiff;
 
@@ -417,22 +416,65 @@ const char* PhotometricName(int32_t value)
 }
 
 // The compressions the reader decodes, one row each: the number, its name, whether horizontal
-// differencing (Predictor 2) may come with it, and how many bytes one stored byte can at most
-// become (the bound the strip sizes are checked against). Each stream's decoder is in
-// tiff_decoders.h (LZW, Deflate) or packbits.h.
+// differencing (Predictor 2) may come with it, how many bytes one stored byte can at most
+// become (the bound a row's length is checked against), the most a whole file of it can decode
+// to (checked before the picture is allocated), its stream decoder (tiff_decoders.h; none for
+// rows stored as they are), a reason a stream of it is not decoded (null when it is), and what
+// a strip or tile that ends early is told as. A new compression is one row here and its decoder.
 struct Compression {
     int32_t number;
     const char* name;
     bool predicted;
     uint64_t expansion;
+    uint64_t (*mostDecodedBytes)(uint64_t storedBytes);
+    std::unique_ptr<StripDecoder> (*makeDecoder)();
+    const char* (*refusal)(const uint8_t* data, size_t size);
+    const char* endsEarly;
 };
 
+template <typename Decoder>
+std::unique_ptr<StripDecoder> Make()
+{
+    return std::make_unique<Decoder>();
+}
+
+uint64_t AsStored(uint64_t bytes)
+{
+    return bytes;
+}
+
+// PackBits turns 2 bytes into 128.
+uint64_t MostPackBits(uint64_t bytes)
+{
+    return bytes * 64;
+}
+
+// Each LZW code (9 bits at least) gives at most one byte more than the longest string before
+// it, up to 4096.
+uint64_t MostLzw(uint64_t bytes)
+{
+    const uint64_t codes = bytes * 8 / 9 + 1;
+    return std::min(codes * (codes + 3) / 2, codes * 4096);
+}
+
+// Deflate gives at most 1032 bytes a byte.
+uint64_t MostDeflate(uint64_t bytes)
+{
+    return bytes * 1032 + 1024;
+}
+
+const char* OldStyleLzw(const uint8_t* data, size_t size)
+{
+    return LzwDecoder::OldStyle(data, size) ? "old-style LZW, from libtiff before 5.0, is not decoded" : nullptr;
+}
+
 const Compression COMPRESSIONS[] = {
-    {COMPRESSION_NONE, "none", false, 1},
-    {COMPRESSION_LZW, "LZW", true, 4096},
-    {COMPRESSION_DEFLATE, "Deflate", true, 4096},
-    {COMPRESSION_OLD_DEFLATE, "Deflate (the old number)", true, 4096},
-    {COMPRESSION_PACKBITS, "PackBits", false, 64},
+    {COMPRESSION_NONE, "none", false, 1, AsStored, nullptr, nullptr, "rows outside the file"},
+    {COMPRESSION_LZW, "LZW", true, 4096, MostLzw, Make<LzwDecoder>, OldStyleLzw, "an LZW strip or tile ends early"},
+    {COMPRESSION_DEFLATE, "Deflate", true, 4096, MostDeflate, Make<DeflateDecoder>, nullptr, "a Deflate strip or tile ends early"},
+    {COMPRESSION_OLD_DEFLATE, "Deflate (the old number)", true, 4096, MostDeflate, Make<DeflateDecoder>, nullptr,
+     "a Deflate strip or tile ends early"},
+    {COMPRESSION_PACKBITS, "PackBits", false, 64, MostPackBits, Make<PackBitsDecoder>, nullptr, "a PackBits strip or tile ends early"},
 };
 
 const Compression* FindCompression(int32_t number)
@@ -604,22 +646,12 @@ bool TiffCodec::PrepareImage()
     return true;
 }
 
-// The most bytes the whole file could decode to with its compression: PackBits turns 2 bytes
-// into 128; each LZW code (9 bits at least) gives at most one byte more than the longest string
-// before it, up to 4096; Deflate gives at most 1032 bytes a byte.
+// The most bytes the whole file could decode to with its compression.
 uint64_t TiffCodec::MostDecodedBytes() const
 {
     const uint64_t bytes = static_cast<uint64_t>(std::max<int64_t>(fileSize, 0));
-    switch (compression) {
-    case COMPRESSION_PACKBITS: return bytes * 64;
-    case COMPRESSION_LZW: {
-        const uint64_t codes = bytes * 8 / 9 + 1;
-        return std::min(codes * (codes + 3) / 2, codes * 4096);
-    }
-    case COMPRESSION_DEFLATE:
-    case COMPRESSION_OLD_DEFLATE: return bytes * 1032 + 1024;
-    default: return bytes;
-    }
+    const Compression* stored = FindCompression(compression);
+    return stored ? stored->mostDecodedBytes(bytes) : bytes;
 }
 
 // Premultiplied colour back to straight colour: c' = c x 255 / a, rounded, at most 255; where
@@ -677,8 +709,9 @@ void TiffCodec::ReadStrips()
     if (!tiled) stripCount = static_cast<int32_t>(std::min<int64_t>(expected, INT32_MAX));
 
     const std::vector<uint32_t> offsets = ReadValues(tiled ? tileOffsetValues : offsetValues, static_cast<uint64_t>(expected));
+    const Compression* stored = FindCompression(compression);
     std::vector<uint32_t> counts;
-    if (compression != COMPRESSION_NONE) counts = ReadValues(tiled ? tileCountValues : countValues, static_cast<uint64_t>(expected));
+    if (stored && stored->makeDecoder) counts = ReadValues(tiled ? tileCountValues : countValues, static_cast<uint64_t>(expected));
     if (static_cast<int64_t>(offsets.size()) < expected) {
         // Strips of planes that are never looked at need not be there.
         if (static_cast<int64_t>(offsets.size()) < perPlane * usedPlanes) {
@@ -688,7 +721,6 @@ void TiffCodec::ReadStrips()
     }
     // Uncompressed rows are read whole; a row longer than the file cannot be in it. A
     // compressed row cannot be longer than what the file's bytes expand to.
-    const Compression* stored = FindCompression(compression);
     const uint64_t expansion = stored ? stored->expansion : 4096;
     if (static_cast<uint64_t>(rowBytes) > static_cast<uint64_t>(fileSize) * expansion || rowBytes == INT32_MAX) {
         rowsMissing = true;
@@ -743,7 +775,8 @@ void TiffCodec::ReadChunk(uint32_t offset, uint64_t storedBytes, bool bytesKnown
         return;
     }
 
-    if (compression == COMPRESSION_NONE) {
+    const Compression& stored = *FindCompression(compression);
+    if (!stored.makeDecoder) {
         // Rows straight from the file, as many as are whole in it, read some at a time; the
         // byte counts are not needed.
         const int64_t there = static_cast<int64_t>((static_cast<uint64_t>(fileSize) - offset) / rowSize);
@@ -754,13 +787,13 @@ void TiffCodec::ReadChunk(uint32_t offset, uint64_t storedBytes, bool bytesKnown
         for (int64_t r = 0; r < whole; r += block) {
             const int64_t n = std::min(block, whole - r);
             if (file.ReadBytes(static_cast<int32_t>(n * static_cast<int64_t>(rowSize)), expanded.data()) != FILE_OK) {
-                missing("rows outside the file");
+                missing(stored.endsEarly);
                 return;
             }
             if (fillOrder == 2) ReverseBits(expanded.data(), static_cast<size_t>(n) * rowSize);
             for (int64_t k = 0; k < n; ++k) DecodeRow(expanded.data() + static_cast<size_t>(k) * rowSize, firstRow + r + k, firstColumn, plane);
         }
-        if (whole < rows) missing("rows outside the file");
+        if (whole < rows) missing(stored.endsEarly);
         return;
     }
 
@@ -782,40 +815,18 @@ void TiffCodec::ReadChunk(uint32_t offset, uint64_t storedBytes, bool bytesKnown
 
     const bool bigEndian = byteOrder.order != 0;
     const int32_t sampleBytes = sampleBitCount / 8;
-    if (compression == COMPRESSION_PACKBITS) {
-        // The toolkit's decoder, into room for the rows that are needed and no more than the
-        // bytes can expand to.
-        const uint64_t wanted = static_cast<uint64_t>(rows) * rowSize;
-        const uint64_t room = std::min<uint64_t>(wanted, size * 64 + 64);
-        expanded.resize(static_cast<size_t>(room));
-        const int32_t count = static_cast<int32_t>(std::min<uint64_t>(size, INT32_MAX));
-        const int32_t capacity = static_cast<int32_t>(std::min<uint64_t>(room, INT32_MAX));
-        const uint64_t got = static_cast<uint64_t>(std::max(0, PackBitsDecode(input.data(), expanded.data(), count, capacity)));
-        for (int64_t r = 0; r < rows; ++r) {
-            if ((static_cast<uint64_t>(r) + 1) * rowSize > got) {
-                missing("a PackBits strip or tile ends early");
-                return;
-            }
-            DecodeRow(expanded.data() + static_cast<size_t>(r) * rowSize, firstRow + r, firstColumn, plane);
-        }
+    if (const char* refused = stored.refusal ? stored.refusal(input.data(), input.size()) : nullptr) {
+        missing(refused);
         return;
     }
-
-    if (compression == COMPRESSION_LZW) {
-        if (LzwDecoder::OldStyle(input.data(), input.size())) {
-            missing("old-style LZW, from libtiff before 5.0, is not decoded");
-            return;
-        }
-        if (!lzw) lzw.reset(new LzwDecoder);
-        lzw->Start(input.data(), input.size());
-    } else {
-        if (!deflate) deflate.reset(new DeflateDecoder);
-        deflate->Start(input.data(), input.size());
+    if (!decoder || decoderMaker != stored.makeDecoder) {
+        decoder = stored.makeDecoder();
+        decoderMaker = stored.makeDecoder;
     }
+    decoder->Start(input.data(), input.size());
     for (int64_t r = 0; r < rows; ++r) {
-        const size_t got = compression == COMPRESSION_LZW ? lzw->Read(row, rowSize) : deflate->Read(row, rowSize);
-        if (got != rowSize) {
-            missing(compression == COMPRESSION_LZW ? "an LZW strip or tile ends early" : "a Deflate strip or tile ends early");
+        if (decoder->Read(row, rowSize) != rowSize) {
+            missing(stored.endsEarly);
             return;
         }
         if (predictor == 2) UndoHorizontalDifferencing(row, chunkWidth, chunkSamples, sampleBytes, bigEndian);

@@ -16,8 +16,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <draw/image.h>
 #include <engine/rerev.h>
 #include <files/file.h>
+#include <files/tiff_codec.h>
+#include <platform/testing/testing.h>
+
+#include "support/scratch_folder.h"
 
 namespace files_test {
 
@@ -91,6 +98,58 @@ public:
 };
 
 using zelvo::tiff::TiffBytes; // files/tiff_bytes.h
+
+// What TiffCodec::Load printed and showed, with a fatal end caught.
+struct Loaded {
+    std::string out;  // standard output
+    bool fatal = false;
+    int boxes = 0;
+};
+
+// Loads path into image, catching fatal ends; what the reader printed and showed comes back.
+inline Loaded LoadInto(const std::string& path, Image* image)
+{
+    zelvo::testing::ResetDesktop();
+    CatchFatalEnds guard;
+    Loaded result;
+    testing::internal::CaptureStdout();
+    try {
+        TiffCodec codec;
+        codec.Load(path.c_str(), image);
+        EXPECT_EQ(codec.done, 1);
+    } catch (const FatalEndReached&) {
+        result.fatal = true;
+    }
+    result.out = testing::internal::GetCapturedStdout();
+    result.boxes = static_cast<int>(zelvo::testing::MessageBoxes().size());
+    return result;
+}
+
+inline Loaded LoadBytes(const std::vector<uint8_t>& bytes, Image* image)
+{
+    ScratchFolder folder;
+    WriteBytes("in.tif", bytes);
+    return LoadInto(folder.path() + "/in.tif", image);
+}
+
+inline std::vector<uint8_t> Colours(const Image& image)
+{
+    return std::vector<uint8_t>(image.pixels, image.pixels + static_cast<size_t>(image.width) * image.height * 3);
+}
+
+inline std::vector<uint8_t> AlphaPlane(const Image& image)
+{
+    return std::vector<uint8_t>(image.alpha, image.alpha + static_cast<size_t>(image.width) * image.height);
+}
+
+// n bytes of a ramp that never repeats a run: 1, 8, 15 ...
+inline std::vector<uint8_t> Ramp(size_t n)
+{
+    std::vector<uint8_t> b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 7 + 1);
+    return b;
+}
+
 
 } // namespace files_test
 

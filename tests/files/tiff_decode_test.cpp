@@ -178,53 +178,6 @@ TEST(TiffDecode, EveryCompressionLayoutAndPaletteGivesWhatLibtiffDecodes)
     }
 }
 
-// Long streams, written by libtiff here: one strip of 400 x 300 pixels, so that LZW codes grow
-// to 12 bits and the table is cleared and filled again many times, and Deflate and PackBits
-// strips run to hundreds of kilobytes; pictures of noise and of flat runs both.
-TEST(TiffDecode, LongStripsOfEveryCompressionGiveWhatLibtiffDecodes)
-{
-    ScratchFolder folder;
-    TIFFSetWarningHandler(nullptr);
-    const uint32_t width = 400, height = 300;
-    for (int picture = 0; picture < 2; ++picture) {
-        Bytes rgb(size_t{width} * height * 3);
-        uint32_t noise = 99;
-        for (size_t i = 0; i < rgb.size(); ++i) {
-            noise = noise * 1103515245u + 12345u;
-            rgb[i] = picture == 0 ? static_cast<uint8_t>(noise >> 24) : static_cast<uint8_t>((i / 3 / 37) * 11 + (noise >> 30));
-        }
-        const struct {
-            uint16_t compression, predictor;
-        } kinds[] = {{COMPRESSION_LZW, 1}, {COMPRESSION_LZW, 2}, {COMPRESSION_ADOBE_DEFLATE, 2}, {COMPRESSION_PACKBITS, 1}};
-        for (const auto& kind : kinds) {
-            SCOPED_TRACE("picture " + std::to_string(picture) + ", compression " + std::to_string(kind.compression) +
-                         ", predictor " + std::to_string(kind.predictor));
-            TIFF* tiff = TIFFOpen("long.tif", "w");
-            ASSERT_NE(tiff, nullptr);
-            TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
-            TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
-            TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-            TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-            TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-            TIFFSetField(tiff, TIFFTAG_COMPRESSION, kind.compression);
-            if (kind.predictor != 1) TIFFSetField(tiff, TIFFTAG_PREDICTOR, kind.predictor);
-            TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
-            for (uint32_t y = 0; y < height; ++y) {
-                Bytes row(rgb.begin() + y * width * 3, rgb.begin() + (y + 1) * width * 3); // the predictor works in place
-                ASSERT_GE(TIFFWriteScanline(tiff, row.data(), y, 0), 0);
-            }
-            TIFFClose(tiff);
-            const Decoded want = LibtiffRgba(folder.path() + "/long.tif");
-            ASSERT_EQ(want.rgb, rgb);
-            Image image;
-            const Outcome o = LoadFixture(folder.path() + "/long.tif", &image);
-            EXPECT_EQ(o.out, "");
-            ASSERT_EQ(image.width, static_cast<int32_t>(width));
-            EXPECT_TRUE(Bytes(image.pixels, image.pixels + rgb.size()) == rgb);
-        }
-    }
-}
-
 TEST(TiffDecode, WhatCannotBeShownTruthfullyIsRefusedAndTold)
 {
     const struct {

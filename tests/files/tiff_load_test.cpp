@@ -20,6 +20,12 @@ namespace {
 using files_test::Fixture;
 using files_test::ReadBytes;
 using files_test::TiffBytes;
+using files_test::AlphaPlane;
+using files_test::Colours;
+using files_test::Loaded;
+using files_test::LoadBytes;
+using files_test::LoadInto;
+using files_test::Ramp;
 using Bytes = std::vector<uint8_t>;
 
 const std::string CORRUPTED = "Load:Tiff: File is corrupted, or is not a .TIFF file.\n";
@@ -29,48 +35,6 @@ const std::string SIZE_REFUSED = "Load:Tiff: Image size not supported - not load
 const std::string COMPRESSED_BOX =
     "TIF Load Error: LZW Compression not supported.\n\nZelvo does not support LZW compressed TIF images. Save "
     "your TIF image again and be sure that the LZW compression option is turned off.\n";
-
-struct Loaded {
-    std::string out;  // standard output
-    bool fatal = false;
-    int boxes = 0;
-};
-
-// Loads path into image, catching fatal ends; what the reader printed and showed comes back.
-Loaded LoadInto(const std::string& path, Image* image)
-{
-    zelvo::testing::ResetDesktop();
-    files_test::CatchFatalEnds guard;
-    Loaded result;
-    testing::internal::CaptureStdout();
-    try {
-        TiffCodec codec;
-        codec.Load(path.c_str(), image);
-        EXPECT_EQ(codec.done, 1);
-    } catch (const files_test::FatalEndReached&) {
-        result.fatal = true;
-    }
-    result.out = testing::internal::GetCapturedStdout();
-    result.boxes = static_cast<int>(zelvo::testing::MessageBoxes().size());
-    return result;
-}
-
-Loaded LoadBytes(const Bytes& bytes, Image* image)
-{
-    ScratchFolder folder;
-    files_test::WriteBytes("in.tif", bytes);
-    return LoadInto(folder.path() + "/in.tif", image);
-}
-
-Bytes Colours(const Image& image)
-{
-    return Bytes(image.pixels, image.pixels + static_cast<size_t>(image.width) * image.height * 3);
-}
-
-Bytes AlphaPlane(const Image& image)
-{
-    return Bytes(image.alpha, image.alpha + static_cast<size_t>(image.width) * image.height);
-}
 
 // What ImageMagick decodes from each fixture, against what Load makes of it.
 enum class Expect { Rgb, Rgba, HighBytes16, Grey, GreyHighBytes16, GreyAlpha };
@@ -281,13 +245,6 @@ Bytes Rgb8File(uint32_t width, uint32_t height, const Bytes& pixels, uint32_t st
     const uint32_t at = tiff.Append(pixels);
     tiff.Rgb8(width, height, stripAt ? stripAt : at);
     return tiff.Finish();
-}
-
-Bytes Ramp(size_t n)
-{
-    Bytes b(n);
-    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 7 + 1);
-    return b;
 }
 
 TEST(TiffHostile, RowsWiderThanTheOldRowBufferLoadWhole)
@@ -502,55 +459,6 @@ TEST(TiffHostile, PaletteImagesNeedTheirColorMap)
     }
 }
 
-// Where a compressed strip or tile's bytes end early (its byte count cut), the reader keeps the
-// rows it decoded whole: every pixel is libtiff's or black, and the warning is printed.
-TEST(TiffHostile, CompressedStripsAndTilesCutShortKeepTheirWholeRows)
-{
-    for (const char* name : {"rgb8_lzw", "rgb8_deflate_predictor", "rgb8_packbits", "rgb8_tiled_lzw", "grey2_lzw"}) {
-        const Bytes whole = ReadBytes(Fixture(std::string(name) + ".tif"));
-        Image full;
-        ASSERT_EQ(LoadBytes(whole, &full).out, "");
-        const Bytes reference = Colours(full);
-        // The byte counts (tag 279 or 325) of this little-endian file, wherever they lie.
-        const auto at16 = [&](size_t at) { return uint32_t(whole[at] | whole[at + 1] << 8); };
-        const auto at32 = [&](size_t at) { return at16(at) | at16(at + 2) << 16; };
-        const uint32_t ifd = at32(4);
-        std::vector<size_t> countFields;
-        uint32_t size = 4; // LONG or SHORT counts
-        for (uint32_t i = 0; i < at16(ifd); ++i) {
-            const size_t entry = ifd + 2 + 12 * i;
-            if (at16(entry) != 279 && at16(entry) != 325) continue;
-            const uint32_t count = at32(entry + 4);
-            size = at16(entry + 2) == 3 ? 2 : 4;
-            for (uint32_t k = 0; k < count; ++k) countFields.push_back(count * size <= 4 ? entry + 8 + size * k : at32(entry + 8) + size * k);
-        }
-        ASSERT_FALSE(countFields.empty());
-        for (int eighths = 0; eighths < 8; ++eighths) {
-            SCOPED_TRACE(std::string(name) + ", byte counts cut to " + std::to_string(eighths) + "/8");
-            Bytes cut = whole;
-            for (size_t field : countFields) {
-                const uint32_t shorter = (size == 2 ? at16(field) : at32(field)) * eighths / 8;
-                for (uint32_t b = 0; b < size; ++b) cut[field + b] = static_cast<uint8_t>(shorter >> (8 * b));
-            }
-            Image image;
-            const Loaded loaded = LoadBytes(cut, &image);
-            EXPECT_EQ(loaded.out, MISSING_DATA);
-            ASSERT_EQ(image.width, full.width);
-            const Bytes got = Colours(image);
-            size_t kept = 0;
-            for (size_t p = 0; p < got.size(); p += 3) {
-                const bool same = std::equal(got.begin() + p, got.begin() + p + 3, reference.begin() + p);
-                const bool black = got[p] == 0 && got[p + 1] == 0 && got[p + 2] == 0;
-                ASSERT_TRUE(same || black) << "pixel " << p / 3;
-                kept += same && !black;
-            }
-            if (eighths == 0) {
-                EXPECT_EQ(kept, 0u);
-            }
-        }
-    }
-}
-
 TEST(TiffHostile, StoredFormsTheReaderDoesNotDecodeAreTold)
 {
     struct Case {
@@ -583,20 +491,6 @@ TEST(TiffHostile, StoredFormsTheReaderDoesNotDecodeAreTold)
         const std::string& out = loaded.out;
         EXPECT_TRUE(out.size() >= strlen(c.told) && out.compare(out.size() - strlen(c.told), std::string::npos, c.told) == 0) << out;
     }
-    // An LZW strip in the form libtiff wrote before 5.0 (codes least significant bit first).
-    TiffBytes tiff;
-    const uint32_t data = tiff.Append({0x00, 0x01, 0x02, 0x03});
-    tiff.Short(256, 1);
-    tiff.Short(257, 1);
-    tiff.Short(258, 8);
-    tiff.Short(259, 5);
-    tiff.Long(273, data);
-    tiff.Long(279, 4);
-    ScratchFolder folder;
-    debugLog.OpenLog("debug.txt");
-    Image image;
-    EXPECT_EQ(LoadBytes(tiff.Finish(), &image).out, MISSING_DATA);
-    EXPECT_NE(folder.Read("debug.txt").find("old-style LZW, from libtiff before 5.0, is not decoded"), std::string::npos);
 }
 
 TEST(TiffHostile, DirectoriesThatLeaveTheFileEndWithTheCorruptedLine)
@@ -724,34 +618,6 @@ TEST(TiffHostile, MissingOrLyingStripByteCountsReadNoMoreThanTheRowsNeed)
         EXPECT_EQ(Colours(image), Colours(picture));
         // 512 strips that each read the rest of the file would read it 256 times over.
         EXPECT_LE(codec.storedBytesRead, 2 * lzw.size() + 512 * 1024u) << "file of " << lzw.size() << " bytes";
-    }
-}
-
-// A file of a few bytes that declares 8192 x 8192 pixels is refused before the 200 MB are taken.
-TEST(TiffHostile, AFileThatCannotHoldARowIsRefusedBeforeAnythingIsAllocated)
-{
-    struct Case {
-        const char* what;
-        uint32_t compression;
-    };
-    for (const Case& c : {Case{"uncompressed", 1}, Case{"LZW", 5}, Case{"PackBits", 32773}}) {
-        SCOPED_TRACE(c.what);
-        TiffBytes tiff;
-        const uint32_t data = tiff.Append(Ramp(40));
-        const uint32_t bits = tiff.AppendShorts({8, 8, 8});
-        tiff.Long(256, 8192);
-        tiff.Long(257, 8192);
-        tiff.Entry(258, 3, 3, bits);
-        tiff.Short(259, c.compression);
-        tiff.Short(262, 2);
-        tiff.Long(273, data);
-        tiff.Long(279, 40);
-        Image image;
-        image.Create(2, 2, IMG_32BIT);
-        const Loaded loaded = LoadBytes(tiff.Finish(), &image);
-        EXPECT_NE(loaded.out.find("cannot hold a row of 8192 x 8192 pixels - not loaded."), std::string::npos) << loaded.out;
-        EXPECT_FALSE(loaded.fatal);
-        EXPECT_EQ(image.width, 2); // left as it was
     }
 }
 

@@ -31,7 +31,8 @@ FILE* OpenLogFile(const char* name)
 #if defined(_WIN32)
     return fopen(name, "w+t");
 #else
-    const int fd = open(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    // Appending: the platform's own lines (a replay's bad lines) may come between the engine's.
+    const int fd = open(name, O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
     struct stat about;
     if (fstat(fd, &about) != 0 || !S_ISREG(about.st_mode) || ftruncate(fd, 0) != 0) {

@@ -74,6 +74,8 @@ int32_t RerEV::ViewUpdate()
 {
     PaceFrame(); // SetFrameRate's wait, and the time-stamp FrameSeconds reads
     MusicUpdate(); // fed whether or not this frame can be shown
+    ++frameNumber; // the next pad call looks at the pads again
+    StopDueRumble();
     if (active != 1) return 1;
     if (GetForegroundWindow() != window) return 1;
     if (!primarySurface || !backSurface) return 1;

@@ -39,6 +39,14 @@ RerEV::RerEV()
     textUtf8 = 0;
     viewColumns = 0;
     windowScale = 1;
+    padsLoaded = 0;
+    padLibrary = nullptr;
+    padGetState = nullptr;
+    padSetState = nullptr;
+    padGetName = nullptr;
+    frameNumber = 0;
+    padsPolledAt = 0;
+    memset(pads, 0, sizeof pads);
     startFailed = 0;
     presentFailing = 0;
     StartClock();

@@ -22,6 +22,7 @@
 #include <windows.h>
 #include <ddraw.h>
 #include <dsound.h>
+#include <xinput.h>
 
 #include <string>
 #include <vector>
@@ -84,6 +85,29 @@ constexpr int32_t MOUSE_LEFT = 1;
 constexpr int32_t MOUSE_RIGHT = 2;
 constexpr int32_t MOUSE_MIDDLE = 16;
 constexpr int MOUSE_HIT_SLOTS = 3;   // mouseHits: left, right, middle
+
+// Gamepads in the XInput layout: buttons by XInput's own bits, axes by number.
+constexpr int32_t PAD_UP = XINPUT_GAMEPAD_DPAD_UP;
+constexpr int32_t PAD_DOWN = XINPUT_GAMEPAD_DPAD_DOWN;
+constexpr int32_t PAD_LEFT = XINPUT_GAMEPAD_DPAD_LEFT;
+constexpr int32_t PAD_RIGHT = XINPUT_GAMEPAD_DPAD_RIGHT;
+constexpr int32_t PAD_START = XINPUT_GAMEPAD_START;
+constexpr int32_t PAD_BACK = XINPUT_GAMEPAD_BACK;
+constexpr int32_t PAD_LS = XINPUT_GAMEPAD_LEFT_THUMB;
+constexpr int32_t PAD_RS = XINPUT_GAMEPAD_RIGHT_THUMB;
+constexpr int32_t PAD_LB = XINPUT_GAMEPAD_LEFT_SHOULDER;
+constexpr int32_t PAD_RB = XINPUT_GAMEPAD_RIGHT_SHOULDER;
+constexpr int32_t PAD_A = XINPUT_GAMEPAD_A;
+constexpr int32_t PAD_B = XINPUT_GAMEPAD_B;
+constexpr int32_t PAD_X = XINPUT_GAMEPAD_X;
+constexpr int32_t PAD_Y = XINPUT_GAMEPAD_Y;
+constexpr int32_t PAD_LX = 0; // sticks: -32768..32767, Y positive up
+constexpr int32_t PAD_LY = 1;
+constexpr int32_t PAD_RX = 2;
+constexpr int32_t PAD_RY = 3;
+constexpr int32_t PAD_LT = 4; // triggers: 0..255
+constexpr int32_t PAD_RT = 5;
+constexpr int PAD_COUNT_MAX = XUSER_MAX_COUNT;
 
 // The limits of SetFrameRate and SetTextSize.
 constexpr int32_t FRAME_RATE_MAX = 1000;
@@ -176,6 +200,23 @@ public:
     int32_t textUtf8;                   // 1 once SetTextUtf8(true): DrawText and TextWidth take UTF-8
     int32_t viewColumns;                // the view's width in pixels (viewWidth becomes the row stride)
     int32_t windowScale;                // SetScale's n: the window shows each view pixel n x n (1 by default)
+    // Gamepads (input/pads.cpp): XInput, loaded at the first pad call, and each pad as the
+    // last look at it found it.
+    struct PadSlot {
+        int32_t connected;
+        XINPUT_GAMEPAD state;
+        int32_t hits[16];               // presses of each button (by its bit's place) since the last PadHit
+        int64_t rumbleUntil;            // Milliseconds() when the motors stop; 0 when still
+        char name[64];
+    };
+    int32_t padsLoaded;                 // 0 not yet tried, 1 XInput is there, -1 it is not
+    HMODULE padLibrary;
+    DWORD(WINAPI* padGetState)(DWORD, XINPUT_STATE*);
+    DWORD(WINAPI* padSetState)(DWORD, XINPUT_VIBRATION*);
+    XInputGetPadNameProc padGetName;
+    uint32_t frameNumber;               // ViewUpdate calls so far
+    uint32_t padsPolledAt;              // frameNumber + 1 at the last look at the pads; 0 before it
+    PadSlot pads[PAD_COUNT_MAX];
 
     // The platform call whose failure the next report explains in debug.txt; null for none.
     const char* failedCall;
@@ -391,6 +432,30 @@ public:
     const char* SavePath(const char* gameName);
     // Splits `line` into argc and argv (engine/command_line.cpp); WinMain calls it.
     void SetCommandLine(const char* line);
+
+    // Gamepads (input/pads.cpp), in the XInput layout, up to four (0..3), plugged in and out
+    // while the game runs. They are looked at once a frame, at the first pad call after a
+    // ViewUpdate, so a press shorter than a frame may be seen late or, where the system does
+    // not keep it (XInput, a browser), not at all. PadCount: pads connected now. PadConnected:
+    // 1 or 0. PadDown: 1 while the button (PAD_A ...) is held. PadHit: presses of it since the
+    // last call for it, cleared by the call, as KeyHit. PadAxis: a stick (PAD_LX, PAD_LY,
+    // PAD_RX, PAD_RY: -32768..32767, Y positive up) or a trigger (PAD_LT, PAD_RT: 0..255), raw,
+    // with no dead zone (XInput's suggested ones: XINPUT_GAMEPAD_LEFT_THUMB_DEADZONE 7849,
+    // XINPUT_GAMEPAD_RIGHT_THUMB_DEADZONE 8689, XINPUT_GAMEPAD_TRIGGER_THRESHOLD 30).
+    // PadRumble: the low- and high-frequency motors at 0..65535 for `milliseconds` (0 or less,
+    // or both speeds 0: stopped now); 1 when the pad took it. PadName: the pad's name ("" for
+    // none). For a pad not connected, or a number, button or axis out of range, each answers 0
+    // (PadName ""). Without XInput (xinput1_4.dll, xinput9_1_0.dll) there are no pads, said once
+    // in debug.txt.
+    int32_t PadCount();
+    int32_t PadConnected(int32_t pad);
+    int32_t PadDown(int32_t pad, int32_t button);
+    int32_t PadHit(int32_t pad, int32_t button);
+    int32_t PadAxis(int32_t pad, int32_t axis);
+    int32_t PadRumble(int32_t pad, int32_t low, int32_t high, int32_t milliseconds);
+    const char* PadName(int32_t pad);
+    void LookAtPads();                  // the once-a-frame look (the first pad call after ViewUpdate)
+    void StopDueRumble();               // ViewUpdate: motors whose time is up are stopped
 
     // Time. SetFrameRate(n): from then on ViewUpdate sleeps, when it comes early, so that
     // frames come at most n a second (1..FRAME_RATE_MAX); 0, the default, keeps frames back

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include <platform/desktop/desktop.h>
+#include <platform/desktop/recorded_input.h>
 #include <platform/devices/device.h>
 #include <platform/testing/faults.h>
 #include <platform/testing/testing.h>
@@ -97,6 +98,7 @@ void ResetDesktop()
         for (auto& [handle, window] : DesktopSlot()->windows) CurrentDevice().WindowDestroyed(handle);
     DesktopSlot().reset();
     testing::ForgetMessageBoxes();
+    ResetRecordedInput();
 }
 
 bool ParseScreenMode(const char* text, ScreenMode* mode)

@@ -67,6 +67,19 @@ struct Window {
 constexpr int FRAME_BORDER = 4;
 constexpr int FRAME_CAPTION = 24;
 
+// A gamepad as the desktop holds it (below: what the devices report).
+constexpr int PAD_SLOTS = 4;
+struct PadState {
+    bool connected = false;
+    std::string name;
+    uint16_t buttons = 0; // held
+    uint16_t pressed = 0; // pressed since the last XInputGetState
+    int16_t thumbs[4] = {}; // LX LY RX RY
+    uint8_t triggers[2] = {}; // LT RT
+    uint32_t packet = 0;      // changes with every change of state
+    uint16_t motors[2] = {};  // XInputSetState's low- and high-frequency speeds
+};
+
 struct PictureCopy;
 
 struct Desktop {
@@ -87,6 +100,7 @@ struct Desktop {
     int framesLimit = 0; // ZELVO_FRAMES; 0 = no unattended end
     bool displayMemory = true; // ZELVO_DISPLAY_MEMORY=0: an adapter with system memory only
     bool closeSent = false;
+    PadState pads[PAD_SLOTS];
 
     // DirectDraw's hold on the display (platform/ddraw.cpp).
     std::shared_ptr<ScreenMemory> screen; // made for the mode at first use; replaced by a mode change
@@ -155,9 +169,15 @@ bool CopyWindowPicture(HWND window, PictureCopy* picture);
 // What the user did to a window on the real display, as the platform's messages: the client
 // area moved to (x, y) on the screen (WM_MOVE), the window took the focus (activation,
 // WM_SETFOCUS), the application lost it (WM_KILLFOCUS, deactivation).
+// Focus, pads and closes are input (recorded_input.h): a replay leaves out the live ones but
+// the close, and delivers its own through ActivateForUser and DeactivateAppForUser.
 void UserMovedWindow(HWND window, int clientX, int clientY);
 void UserActivatedWindow(HWND window);
 void UserDeactivatedApp();
+void ActivateForUser(HWND window);
+void DeactivateAppForUser();
+// The user closed the window (its close button, the window manager): WM_CLOSE.
+void UserClosedWindow(HWND window);
 
 // The user's keyboard and mouse, as each device reads them, made into the platform's messages
 // once, here (platform/user_input.cpp), so that every device posts the same messages for the
@@ -185,6 +205,17 @@ void UserTypedCharacter(HWND window, uint32_t character, bool alt);
 void UserMovedPointer(HWND window, int x, int y, const PointerState& state);
 void UserPressedButton(HWND window, MouseButton button, bool down, int x, int y, const PointerState& state);
 void UserTurnedWheel(HWND window, int64_t delta, int x, int y, const PointerState& state);
+
+// Gamepads, as XInputGetState reports them (win32/xinput.cpp): up to PAD_SLOTS, in the XInput
+// layout. A device reports a pad plugged in (with its name) or out, its buttons by their
+// XINPUT_GAMEPAD_* bit, its sticks (-32768..32767, Y positive up) and triggers (0..255) by
+// PadAxis (recorded_input.h); a pad number out of range, or of a pad not connected, is ignored.
+// A press is kept until the next XInputGetState has seen it, so a press shorter than the game's
+// frame still reaches it once.
+void UserConnectedPad(int pad, const char* name);
+void UserDisconnectedPad(int pad);
+void UserPressedPadButton(int pad, int button, bool down);
+void UserMovedPadAxis(int pad, int axis, int value);
 
 // Calls a window's procedure with a message, now.
 LRESULT Send(Window* window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <platform/desktop/desktop.h>
+#include <platform/desktop/recorded_input.h>
 #include <platform/devices/device.h>
 #include <platform/win32/gdi_text.h>
 
@@ -58,6 +59,7 @@ void SaveScreenshot()
 void FoundQueueEmpty()
 {
     Desktop& desktop = TheDesktop();
+    RecordedFrameEnded();
     ++desktop.emptyPolls;
     if (desktop.framesLimit > 0 && desktop.emptyPolls >= desktop.framesLimit && !desktop.closeSent) {
         // An unattended end, as if the user closed the main window.

@@ -1,6 +1,7 @@
 // The user's keyboard and mouse as the platform's messages: one translation for every device
 // (desktop.h says what each entry posts).
 #include <platform/desktop/desktop.h>
+#include <platform/desktop/recorded_input.h>
 
 #include <algorithm>
 #include <climits>
@@ -85,10 +86,19 @@ UINT VirtualKeyFromUsage(int usage)
     }
 }
 
-void UserPressedKey(HWND window, int usage, bool down, bool repeat, bool alt)
+namespace {
+
+// The usage a virtual-key code stands for, for the scan code of a replayed key: the first in
+// the table (a replay does not tell the keypad's Enter from the main one).
+int UsageFromVirtualKey(UINT key)
 {
-    const UINT key = VirtualKeyFromUsage(usage);
-    if (!key) return;
+    for (int usage = 4; usage < 232; ++usage)
+        if (VirtualKeyFromUsage(usage) == key) return usage;
+    return 0;
+}
+
+void PostKey(HWND window, UINT key, int usage, bool down, bool repeat, bool alt)
+{
     // Keys held with Alt, and F10, are system keys.
     const bool system = alt || key == VK_MENU || key == VK_F10;
     const UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
@@ -100,18 +110,7 @@ void UserPressedKey(HWND window, int usage, bool down, bool repeat, bool alt)
     PostMessageA(window, message, key, flags);
 }
 
-void UserTypedCharacter(HWND window, uint32_t character, bool alt)
-{
-    const bool printable = (character >= 0x20 && character < 0x7F) || (character >= 0xA0 && character <= 0xFF);
-    if (printable) PostMessageA(window, alt ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(character), 1);
-}
-
-void UserMovedPointer(HWND window, int x, int y, const PointerState& state)
-{
-    PostMessageA(window, WM_MOUSEMOVE, MouseKeys(state), ClientPoint(x, y));
-}
-
-void UserPressedButton(HWND window, MouseButton button, bool down, int x, int y, const PointerState& state)
+void PostButton(HWND window, MouseButton button, bool down, int x, int y, const PointerState& state)
 {
     UINT message = 0;
     switch (button) {
@@ -122,13 +121,217 @@ void UserPressedButton(HWND window, MouseButton button, bool down, int x, int y,
     PostMessageA(window, message, MouseKeys(state), ClientPoint(x, y));
 }
 
-void UserTurnedWheel(HWND window, int64_t delta, int x, int y, const PointerState& state)
+void PostWheel(HWND window, int64_t delta, int x, int y, const PointerState& state)
 {
-    if (delta == 0) return;
     const int16_t held = static_cast<int16_t>(std::clamp<int64_t>(delta, -SHRT_MAX, SHRT_MAX));
     POINT at = {x, y};
     ClientToScreen(window, &at);
     PostMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(MouseKeys(state), static_cast<WORD>(held)), MAKELPARAM(at.x, at.y));
+}
+
+void ChangePad(const InputEvent& event)
+{
+    if (event.pad < 0 || event.pad >= PAD_SLOTS) return;
+    PadState& pad = TheDesktop().pads[event.pad];
+    if (event.kind == InputEvent::Kind::PAD_CONNECT) {
+        pad = PadState{};
+        pad.connected = true;
+        pad.name = event.name;
+    } else if (event.kind == InputEvent::Kind::PAD_DISCONNECT) {
+        pad = PadState{};
+    } else if (!pad.connected) {
+        return;
+    } else if (event.kind == InputEvent::Kind::PAD_BUTTON) {
+        const uint16_t bit = static_cast<uint16_t>(event.padControl);
+        if (event.down) {
+            pad.buttons |= bit;
+            pad.pressed |= bit;
+        } else {
+            pad.buttons &= static_cast<uint16_t>(~bit);
+        }
+    } else if (event.padControl >= PAD_AXIS_LT) {
+        pad.triggers[event.padControl - PAD_AXIS_LT] = static_cast<uint8_t>(std::clamp(event.value, 0, 255));
+    } else {
+        pad.thumbs[event.padControl] = static_cast<int16_t>(std::clamp(event.value, -32768, 32767));
+    }
+    ++pad.packet;
+}
+
+// The window input goes to: the device's, or for a replayed event the main window.
+HWND Target(HWND window)
+{
+    return window ? window : TheDesktop().MainWindow();
+}
+
+// A live event: dropped while a replay runs, delivered otherwise.
+void Live(InputEvent event, HWND window)
+{
+    if (ReplayingInput()) return;
+    event.live = true;
+    DeliverTo(Target(window), event);
+}
+
+} // namespace
+
+void DeliverTo(HWND window, const InputEvent& event)
+{
+    // Only what reaches a window, or a pad, is written down.
+    const bool toWindow = event.kind != InputEvent::Kind::PAD_CONNECT && event.kind != InputEvent::Kind::PAD_DISCONNECT &&
+                          event.kind != InputEvent::Kind::PAD_BUTTON && event.kind != InputEvent::Kind::PAD_AXIS;
+    if (toWindow && !window) return;
+    RecordDeliveredInput(event);
+    const PointerState& state = event.pointer;
+    switch (event.kind) {
+    case InputEvent::Kind::KEY:
+        PostKey(window, event.key, event.scanCode ? event.scanCode : UsageFromVirtualKey(event.key), event.down, event.repeat, event.alt);
+        break;
+    case InputEvent::Kind::CHARACTER: {
+        const uint32_t c = event.character;
+        const bool printable = (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF);
+        if (printable) PostMessageA(window, event.alt ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(c), 1);
+        break;
+    }
+    case InputEvent::Kind::MOUSE_MOVE: PostMessageA(window, WM_MOUSEMOVE, MouseKeys(state), ClientPoint(event.x, event.y)); break;
+    case InputEvent::Kind::MOUSE_BUTTON: PostButton(window, event.button, event.down, event.x, event.y, state); break;
+    case InputEvent::Kind::WHEEL: PostWheel(window, event.wheel, event.x, event.y, state); break;
+    case InputEvent::Kind::FOCUS:
+        if (event.down) ActivateForUser(window);
+        else DeactivateAppForUser();
+        break;
+    case InputEvent::Kind::CLOSE: PostMessageA(window, WM_CLOSE, 0, 0); break;
+    default: ChangePad(event); break;
+    }
+}
+
+void DeliverInput(InputEvent event)
+{
+    DeliverTo(Target(nullptr), event);
+}
+
+void UserPressedKey(HWND window, int usage, bool down, bool repeat, bool alt)
+{
+    InputEvent event;
+    event.kind = InputEvent::Kind::KEY;
+    event.key = VirtualKeyFromUsage(usage);
+    if (!event.key) return;
+    event.scanCode = usage;
+    event.down = down;
+    event.repeat = repeat;
+    event.alt = alt;
+    Live(event, window);
+}
+
+void UserTypedCharacter(HWND window, uint32_t character, bool alt)
+{
+    const bool printable = (character >= 0x20 && character < 0x7F) || (character >= 0xA0 && character <= 0xFF);
+    if (!printable) return;
+    InputEvent event;
+    event.kind = InputEvent::Kind::CHARACTER;
+    event.character = character;
+    event.alt = alt;
+    Live(event, window);
+}
+
+void UserMovedPointer(HWND window, int x, int y, const PointerState& state)
+{
+    InputEvent event;
+    event.kind = InputEvent::Kind::MOUSE_MOVE;
+    event.x = x;
+    event.y = y;
+    event.pointer = state;
+    Live(event, window);
+}
+
+void UserPressedButton(HWND window, MouseButton button, bool down, int x, int y, const PointerState& state)
+{
+    InputEvent event;
+    event.kind = InputEvent::Kind::MOUSE_BUTTON;
+    event.button = button;
+    event.down = down;
+    event.x = x;
+    event.y = y;
+    event.pointer = state;
+    Live(event, window);
+}
+
+void UserTurnedWheel(HWND window, int64_t delta, int x, int y, const PointerState& state)
+{
+    if (delta == 0) return;
+    InputEvent event;
+    event.kind = InputEvent::Kind::WHEEL;
+    event.wheel = std::clamp<int64_t>(delta, INT32_MIN, INT32_MAX);
+    event.x = x;
+    event.y = y;
+    event.pointer = state;
+    Live(event, window);
+}
+
+void UserActivatedWindow(HWND window)
+{
+    if (!TheDesktop().Find(window)) return;
+    InputEvent event;
+    event.kind = InputEvent::Kind::FOCUS;
+    event.down = true;
+    Live(event, window);
+}
+
+void UserDeactivatedApp()
+{
+    InputEvent event;
+    event.kind = InputEvent::Kind::FOCUS;
+    event.down = false;
+    if (ReplayingInput()) return;
+    event.live = true;
+    RecordDeliveredInput(event);
+    DeactivateAppForUser();
+}
+
+void UserClosedWindow(HWND window)
+{
+    // A close is never left out: it is how the user stops a replay too.
+    InputEvent event;
+    event.kind = InputEvent::Kind::CLOSE;
+    event.live = true;
+    if (!window) return;
+    if (window == TheDesktop().MainWindow()) RecordDeliveredInput(event);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+}
+
+void UserConnectedPad(int pad, const char* name)
+{
+    InputEvent event;
+    event.kind = InputEvent::Kind::PAD_CONNECT;
+    event.pad = pad;
+    event.name = name ? name : "";
+    if (pad >= 0 && pad < PAD_SLOTS) Live(event, nullptr);
+}
+
+void UserDisconnectedPad(int pad)
+{
+    InputEvent event;
+    event.kind = InputEvent::Kind::PAD_DISCONNECT;
+    event.pad = pad;
+    if (pad >= 0 && pad < PAD_SLOTS && TheDesktop().pads[pad].connected) Live(event, nullptr);
+}
+
+void UserPressedPadButton(int pad, int button, bool down)
+{
+    InputEvent event;
+    event.kind = InputEvent::Kind::PAD_BUTTON;
+    event.pad = pad;
+    event.padControl = button;
+    event.down = down;
+    if (pad >= 0 && pad < PAD_SLOTS && TheDesktop().pads[pad].connected) Live(event, nullptr);
+}
+
+void UserMovedPadAxis(int pad, int axis, int value)
+{
+    InputEvent event;
+    event.kind = InputEvent::Kind::PAD_AXIS;
+    event.pad = pad;
+    event.padControl = axis;
+    event.value = value;
+    if (pad >= 0 && pad < PAD_SLOTS && axis >= 0 && axis < PAD_AXIS_COUNT && TheDesktop().pads[pad].connected) Live(event, nullptr);
 }
 
 } // namespace zelvo::platform

@@ -87,6 +87,10 @@ public:
 
     // Ends the device's work at process exit.
     virtual void Shutdown() = 0;
+
+    // Sets a connected pad's motors (XInputSetState: 0..65535 each, 0 and 0 to stop); a
+    // device without rumble does nothing.
+    virtual void RumblePad(int pad, int lowSpeed, int highSpeed) = 0;
 };
 
 // The process's device, chosen at its first use from ZELVO_DEVICE (default: sdl where a

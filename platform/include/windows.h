@@ -22,6 +22,7 @@ typedef unsigned char BYTE;
 typedef uint16_t WORD;
 typedef uint32_t DWORD;
 typedef int32_t LONG;
+typedef int16_t SHORT;
 typedef uint32_t UINT;
 typedef int INT;
 typedef char CHAR;
@@ -68,6 +69,9 @@ typedef HANDLE HGDIOBJ;
 #define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
 #define MAKEINTRESOURCEA(i) ((LPSTR)((uintptr_t)((WORD)(i))))
 #define S_OK ((HRESULT)0)
+// System error codes, as calls like XInputGetState return them.
+#define ERROR_SUCCESS 0L
+#define ERROR_DEVICE_NOT_CONNECTED 1167L
 #define E_NOTIMPL ((HRESULT)0x80004001u)
 #define E_FAIL ((HRESULT)0x80004005u)
 #define E_OUTOFMEMORY ((HRESULT)0x8007000Eu)
@@ -344,6 +348,14 @@ LPSTR WINAPI GetCommandLineA(void);
 // The program's own file: its full path (module must be null). The length copied, without the
 // terminating zero; `size` when the path was cut to fit; 0 when it cannot be told.
 DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+
+// Libraries loaded at run time. Our layer has one: the pads' XInput, under the names Windows
+// gives it ("xinput1_4.dll", "xinput9_1_0.dll"); any other name is not found (null). The
+// address of a function the library exports, or null.
+typedef intptr_t(WINAPI* FARPROC)(void);
+HMODULE WINAPI LoadLibraryA(LPCSTR fileName);
+FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
+BOOL WINAPI FreeLibrary(HMODULE module);
 
 // Messages.
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT removeMessage);

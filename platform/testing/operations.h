@@ -52,7 +52,10 @@
     ZELVO_OPERATION(SoundBuffer_SetPan, "IDirectSoundBuffer::SetPan")                     \
     ZELVO_OPERATION(SoundBuffer_SetVolume, "IDirectSoundBuffer::SetVolume")               \
     ZELVO_OPERATION(SoundBuffer_Stop, "IDirectSoundBuffer::Stop")                         \
-    ZELVO_OPERATION(SoundBuffer_Unlock, "IDirectSoundBuffer::Unlock")
+    ZELVO_OPERATION(SoundBuffer_Unlock, "IDirectSoundBuffer::Unlock")                     \
+    ZELVO_OPERATION(LoadLibraryA, "LoadLibraryA")                                         \
+    ZELVO_OPERATION(XInputGetState, "XInputGetState")                                     \
+    ZELVO_OPERATION(XInputSetState, "XInputSetState")
 
 namespace zelvo::platform {
 

@@ -7,6 +7,7 @@
 // the device for what the user did. What it leaves out: filtered message ranges, GetMessage,
 // thread queues, and messages to windows of other processes.
 #include <platform/desktop/desktop.h>
+#include <platform/desktop/recorded_input.h>
 #include <platform/devices/device.h>
 
 namespace zelvo::platform {
@@ -25,6 +26,7 @@ using namespace zelvo::platform;
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT, UINT, UINT removeMessage)
 {
     Desktop& desktop = TheDesktop();
+    DeliverRecordedInput();
     CurrentDevice().PollEvents();
     for (auto it = desktop.queue.begin(); it != desktop.queue.end(); ++it) {
         if (window && it->hwnd != window) continue;

@@ -68,13 +68,13 @@ void UserMovedWindow(HWND handle, int clientX, int clientY)
     Send(window, WM_MOVE, 0, PointParam(clientX, clientY));
 }
 
-void UserActivatedWindow(HWND handle)
+void ActivateForUser(HWND handle)
 {
     Desktop& desktop = TheDesktop();
     if (Window* window = desktop.Find(handle)) Activate(desktop, window);
 }
 
-void UserDeactivatedApp()
+void DeactivateAppForUser()
 {
     Desktop& desktop = TheDesktop();
     const HWND foreground = desktop.foreground;

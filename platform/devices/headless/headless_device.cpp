@@ -36,6 +36,8 @@ public:
         capture_.Close();
     }
     void Shutdown() override {}
+    // No pads of its own: the motors' speeds stay in the desktop's PadState.
+    void RumblePad(int, int, int) override {}
 
     const KeptPicture* Kept(HWND window) const { return kept_.Find(window); }
 

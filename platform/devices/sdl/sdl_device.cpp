@@ -25,6 +25,7 @@
 #include <platform/devices/device.h>
 #include <platform/devices/kit/device_kit.h>
 #include <platform/devices/sdl/sdl_input.h>
+#include <platform/devices/sdl/sdl_pads.h>
 
 #include "sdl_audio.h"
 #include "sdl_message_box.h"
@@ -219,6 +220,7 @@ public:
     void PollEvents() override
     {
         EndIfSignalled();
+        pads_.Open(); // at the first look: the controllers plugged in come as events
         if (windowDestroyedOutside) {
             windowDestroyedOutside = false;
             if (HWND main = TheDesktop().MainWindow()) PostMessageA(main, WM_CLOSE, 0, 0);
@@ -226,9 +228,10 @@ public:
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) {
-                if (HWND main = TheDesktop().MainWindow()) PostMessageA(main, WM_CLOSE, 0, 0);
+                UserClosedWindow(TheDesktop().MainWindow());
                 continue;
             }
+            if (pads_.Handle(event)) continue;
             if (IsInput(event)) {
                 PostInput(event);
                 continue;
@@ -238,7 +241,7 @@ public:
             if (!handle) continue;
             switch (event.window.event) {
             case SDL_WINDOWEVENT_CLOSE:
-                PostMessageA(handle, WM_CLOSE, 0, 0);
+                UserClosedWindow(handle);
                 break;
             case SDL_WINDOWEVENT_MOVED:
                 // The window at the exclusive level owns the screen from its top-left corner,
@@ -376,15 +379,20 @@ public:
         capture_.Close();
     }
 
+    void RumblePad(int pad, int lowSpeed, int highSpeed) override { pads_.Rumble(pad, lowSpeed, highSpeed); }
+
     void Shutdown() override
     {
         if (displayLost) return;
         for (auto& [handle, shown] : shown_) Close(shown);
         shown_.clear();
+        pads_.Close();
         SDL_Quit();
     }
 
 private:
+    SdlPads pads_;
+
     struct Shown {
         SDL_Window* window = nullptr;
         SDL_Renderer* renderer = nullptr; // full screen only

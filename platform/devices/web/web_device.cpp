@@ -156,6 +156,7 @@ public:
             zelvo_web_yield();
         }
         PumpAudio();
+        pads_.Poll();
         const HWND main = desktop.MainWindow();
         WebEvent event;
         int ints[8];
@@ -244,6 +245,8 @@ public:
         capture_.Close();
     }
 
+    void RumblePad(int pad, int lowSpeed, int highSpeed) override { pads_.Rumble(pad, lowSpeed, highSpeed); }
+
     void Shutdown() override
     {
         zelvo_web_show_frame();
@@ -251,6 +254,7 @@ public:
     }
 
 private:
+    WebPads pads_;
     using Clock = std::chrono::steady_clock;
     int drawsSixteenBits_ = -1; // whether the page takes the 16-bit frame (WebGL 2); -1 before asking
     static constexpr int64_t QUEUED_FRAMES = AUDIO_RATE / 10;

@@ -137,6 +137,10 @@ const std::vector<Row>& Table()
         {"SetWindowPos", "0", {unreached, unreached, unreached}, {unreached, unreached, unreached}},
         {"IDirectDrawSurface::Blt", "E_FAIL", {unreached, unreached, unreached}, {unreached, unreached, unreached}},
         {"AddFontResourceExA", "0", {unreached, unreached, unreached}, {unreached, unreached, unreached}},
+        // The sweep's game reads no pads; what their failures do is tested beside the pad calls.
+        {"LoadLibraryA", "0", {unreached, unreached, unreached}, {unreached, unreached, unreached}},
+        {"XInputGetState", "1167", {unreached, unreached, unreached}, {unreached, unreached, unreached}},
+        {"XInputSetState", "1167", {unreached, unreached, unreached}, {unreached, unreached, unreached}},
         // Never called by the engine.
         {"IDirectSoundBuffer::SetFrequency", "E_FAIL", {unreached, unreached, unreached}, {unreached, unreached, unreached}},
         {"IDirectSoundBuffer::GetCurrentPosition", "E_FAIL", {unreached, unreached, unreached}, {unreached, unreached, unreached}},

@@ -165,6 +165,7 @@ struct Recorded {
     std::vector<std::string> problems; // lines for debug.txt, written at the first frame
     bool problemsWritten = false;
     LARGE_INTEGER frameStart = {};
+    int64_t steps = 0; // the clock's steps of 1/60 s so far
     // What the replay's own events built: the pointer's place and state.
     int x = 0, y = 0;
     PointerState pointer;
@@ -261,6 +262,30 @@ void Record(const InputEvent& event)
         WriteToDebugLog("ZELVO_RECORD: " + state.recordPath + " could not be written (" + strerror(errno) +
                         ") - the record is incomplete.");
     }
+}
+
+// An event of the replay (or a test's), at the pointer the replay's own events left.
+void DeliverReplayed(InputEvent event)
+{
+    Recorded& state = State();
+    if (event.kind == InputEvent::Kind::MOUSE_MOVE || event.at) {
+        state.x = event.x;
+        state.y = event.y;
+    } else if (event.kind == InputEvent::Kind::MOUSE_BUTTON || event.kind == InputEvent::Kind::WHEEL) {
+        event.x = state.x;
+        event.y = state.y;
+    }
+    if (event.kind == InputEvent::Kind::MOUSE_BUTTON) {
+        bool& held = event.button == MouseButton::LEFT ? state.pointer.left
+                     : event.button == MouseButton::RIGHT ? state.pointer.right
+                                                          : state.pointer.middle;
+        held = event.down;
+    }
+    if (event.kind == InputEvent::Kind::KEY && event.key == VK_SHIFT) state.pointer.shift = event.down;
+    if (event.kind == InputEvent::Kind::KEY && event.key == VK_CONTROL) state.pointer.control = event.down;
+    event.pointer = state.pointer;
+    event.live = false;
+    DeliverInput(event);
 }
 
 } // namespace
@@ -417,28 +442,7 @@ void DeliverRecordedInput()
     if (!state.replaying) return;
     if (state.next == 0 && state.frameStart.QuadPart == 0) QueryPerformanceCounter(&state.frameStart);
     const int frame = TheDesktop().emptyPolls;
-    while (state.next < state.events.size() && state.events[state.next].frame <= frame) {
-        InputEvent event = state.events[state.next++];
-        // The pointer as the replay's own events left it.
-        if (event.kind == InputEvent::Kind::MOUSE_MOVE || event.at) {
-            state.x = event.x;
-            state.y = event.y;
-        } else if (event.kind == InputEvent::Kind::MOUSE_BUTTON || event.kind == InputEvent::Kind::WHEEL) {
-            event.x = state.x;
-            event.y = state.y;
-        }
-        if (event.kind == InputEvent::Kind::MOUSE_BUTTON) {
-            bool& held = event.button == MouseButton::LEFT ? state.pointer.left
-                         : event.button == MouseButton::RIGHT ? state.pointer.right
-                                                              : state.pointer.middle;
-            held = event.down;
-        }
-        if (event.kind == InputEvent::Kind::KEY && event.key == VK_SHIFT) state.pointer.shift = event.down;
-        if (event.kind == InputEvent::Kind::KEY && event.key == VK_CONTROL) state.pointer.control = event.down;
-        event.pointer = state.pointer;
-        event.live = false;
-        DeliverInput(event);
-    }
+    while (state.next < state.events.size() && state.events[state.next].frame <= frame) DeliverReplayed(state.events[state.next++]);
     // The last event delivered: the user's input counts again.
     if (state.next >= state.events.size()) state.replaying = false;
 }
@@ -448,11 +452,14 @@ void RecordedFrameEnded()
     Recorded& state = State();
     if (state.events.empty()) return; // no replay: the clock is the host's
     // A frame that moved the test clock not at all (the game sets no frame rate of its own)
-    // lasts 1/60 s.
+    // lasts 1/60 s. Not the first (frame 0, which ends at the second empty look): a game's
+    // frame rate first sleeps in its second frame, for the time since the first.
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
-    if (now.QuadPart == state.frameStart.QuadPart) {
-        zelvo::testing::AdvanceTestClock(1000000 / 60);
+    if (now.QuadPart == state.frameStart.QuadPart && TheDesktop().emptyPolls > 1) {
+        // Sixtieths of a second in whole microseconds, without drifting: 16667, 16666, 16667 ...
+        ++state.steps;
+        zelvo::testing::AdvanceTestClock(state.steps * 1000000 / 60 - (state.steps - 1) * 1000000 / 60);
         QueryPerformanceCounter(&now);
     }
     state.frameStart = now;
@@ -471,3 +478,17 @@ void RecordDeliveredInput(const InputEvent& event)
 }
 
 } // namespace zelvo::platform
+
+namespace zelvo::testing {
+
+bool DeliverInputLine(const char* line)
+{
+    platform::Start();
+    platform::InputEvent event;
+    std::string reason;
+    if (!line || !platform::ParseInputEvent(std::string("0 ") + line, &event, &reason)) return false;
+    platform::DeliverReplayed(event);
+    return true;
+}
+
+} // namespace zelvo::testing

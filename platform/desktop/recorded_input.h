@@ -23,8 +23,8 @@
 //   300 close                   (the user closed the main window)
 // The recorder writes exactly these forms, so a recording replayed and recorded again is the
 // same file. While a replay runs (until its last event is delivered) live input is ignored,
-// except a close, and the platform's test clock is on: a frame that did not move it (no frame
-// rate of the game's own slept) moves it by 1/60 s.
+// except a close, and the platform's test clock is on: a frame after the first that did not
+// move it (no frame rate of the game's own slept) moves it by 1/60 s.
 #ifndef ZELVO_PLATFORM_DESKTOP_RECORDED_INPUT_H
 #define ZELVO_PLATFORM_DESKTOP_RECORDED_INPUT_H
 

@@ -64,6 +64,11 @@ const std::vector<MessageBoxRecord>& MessageBoxes();
 // Posts a message as the device would for the user's input.
 void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Delivers one event of a recorded-input file, written without its frame ("key down 0x41",
+// "mouse down left 10 20", "pad 0 connect \"Pad\"" ...), now, as a replay delivers it (and
+// ZELVO_RECORD writes it down); false for a line that is not one.
+bool DeliverInputLine(const char* line);
+
 // Sets how many empty looks at the queue end the run (ZELVO_FRAMES); 0 for never.
 void SetFramesLimit(int frames);
 

@@ -1,21 +1,20 @@
 // Breakout played from a recorded input file: the game's own initialize and playFrame run in a
-// started engine on the platform's test clock (so that every frame is 1/60 s of game time, on
-// any machine and with any device), and each recorded event is posted to the game's window as
-// the device posts the user's input, at the frame it was recorded at.
+// started engine, and the platform replays the file (ZELVO_REPLAY) on its test clock, so that
+// every frame is 1/60 s of game time, on any machine and with any device.
 //
-//   BREAKOUT_REPLAY=FILE  posts FILE's events; at its "end" line the game's state is printed
-//                         ("frames 2345 state over score 1230 high 1230 lives 0") and the game
-//                         quits, its window open (ZELVO_SCREENSHOT then keeps the last picture)
-//   BREAKOUT_RECORD=FILE  an autopilot plays instead (it reads where the ball is, starts, pauses
+//   ZELVO_REPLAY=FILE     the recording (recorded_input.h's lines); at the frame of its
+//                         "close" the game's state is printed ("frames 2345 state over score
+//                         1230 high 1230 lives 0") before the close ends the game
+//                         (ZELVO_SCREENSHOT keeps the last picture)
+//   BREAKOUT_PILOT=1      an autopilot plays instead (it reads where the ball is, starts, pauses
 //                         and serves with keys and clicks, follows the ball with the mouse and
-//                         gives up after a while) and writes what it posted to FILE
+//                         gives up after a while), its input delivered as a replay's; with
+//                         ZELVO_RECORD=FILE the platform writes it down
 //   BREAKOUT_STOP=N       ends at frame N instead
 //   BREAKOUT_IMPORT=FILE  also reads the X screen under the window with ImageMagick's import
 //                         on the last frame (raw 8-bit RGB)
 //   BREAKOUT_AUDIO=FILE   the mixer is pulled by hand, 1/60 s of sound after each frame, and
 //                         the samples written to FILE (44100 Hz, 16-bit stereo, no header)
-//
-// A recording's lines are those of tests/support/replay_script.h.
 #include <platform/testing/testing.h>
 
 #include "support/replay_script.h"
@@ -33,13 +32,8 @@
 
 namespace {
 
-using replay::Event;
-
-std::vector<Event> script;
-size_t nextEvent = 0;
-FILE* record = nullptr;
 FILE* audio = nullptr;
-int frame = 0, stopAt = -1;
+int frame = 0, stopAt = -1, closeAt = -1;
 bool ending = false;
 
 const char* StateName()
@@ -47,11 +41,11 @@ const char* StateName()
     return state == STATE_TITLE ? "title" : state == STATE_PLAY ? "play" : state == STATE_PAUSED ? "paused" : "over";
 }
 
-// Posts an event as the device would, and writes it down when recording.
-void Post(const Event& event)
+// Delivers the autopilot's input as a replay's.
+void Deliver(const std::string& line)
 {
-    if (event.kind == "end") ending = true;
-    replay::Post(Zelvo.window, event, record);
+    if (line == "close") ending = true;
+    zelvo::testing::DeliverInputLine(line.c_str());
 }
 
 // The autopilot: what a player would do next, from what the game shows.
@@ -63,7 +57,24 @@ double lastBallDY = 0;
 void Pilot()
 {
     const int aims[] = {-18, 12, -6, 24, 4, -22, 16, -12};
-    auto post = [](const char* kind, int a, int b = 0) { Post({frame, kind, a, b}); };
+    // The recording's old words: a key tapped (down and up), held or let go, a click, a move.
+    auto post = [](const std::string& kind, int a, int b = 0) {
+        char key[16];
+        snprintf(key, sizeof key, "0x%02X", a);
+        if (kind == "tap") {
+            Deliver(std::string("key down ") + key);
+            Deliver(std::string("key up ") + key);
+        } else if (kind == "down" || kind == "up") {
+            Deliver("key " + kind + " " + key);
+        } else if (kind == "click") {
+            Deliver("mouse down left " + std::to_string(a) + " " + std::to_string(b));
+            Deliver("mouse up left");
+        } else if (kind == "move") {
+            Deliver("mouse move " + std::to_string(a) + " " + std::to_string(b));
+        } else {
+            Deliver("close");
+        }
+    };
     static State seen = STATE_TITLE;
     if (state != seen) waiting = 0;
     seen = state;
@@ -119,12 +130,9 @@ void Finish()
                  Zelvo.windowX, Zelvo.windowY, importTo);
         printf("import %d\n", system(command));
     }
-    if (record) fclose(record);
-    record = nullptr;
     if (audio) fclose(audio);
     audio = nullptr;
     fflush(stdout);
-    Zelvo.Quit();
 }
 
 } // namespace
@@ -132,21 +140,13 @@ void Finish()
 void initialize()
 {
     zelvo::testing::UseTestClock(true);
-    if (const char* path = getenv("BREAKOUT_RECORD")) {
-        record = fopen(path, "w");
-        if (!record) {
-            fprintf(stderr, "breakout_replay: cannot write %s\n", path);
+    const bool pilot = getenv("BREAKOUT_PILOT") != nullptr;
+    if (!pilot) {
+        closeAt = replay::CloseFrame(getenv("ZELVO_REPLAY"));
+        if (closeAt < 0) {
+            fprintf(stderr, "breakout_replay: set ZELVO_REPLAY to a readable recording that closes, or BREAKOUT_PILOT=1\n");
             exit(2);
         }
-        fprintf(record, "# Breakout input, recorded by tests/breakout/breakout_replay (BREAKOUT_RECORD)\n");
-    } else if (const char* path = getenv("BREAKOUT_REPLAY")) {
-        if (!replay::Read(path, &script)) {
-            fprintf(stderr, "breakout_replay: cannot read %s\n", path);
-            exit(2);
-        }
-    } else {
-        fprintf(stderr, "breakout_replay: set BREAKOUT_REPLAY or BREAKOUT_RECORD\n");
-        exit(2);
     }
     if (const char* stop = getenv("BREAKOUT_STOP")) stopAt = atoi(stop);
     if (const char* path = getenv("BREAKOUT_AUDIO")) {
@@ -163,12 +163,16 @@ void initialize()
 void playFrame()
 {
     ++frame;
-    if (record) Pilot();
-    while (nextEvent < script.size() && script[nextEvent].frame <= frame) Post(script[nextEvent++]);
+    if (getenv("BREAKOUT_PILOT")) Pilot();
     BreakoutPlayFrame();
     if (audio) {
         const std::vector<int16_t> samples = zelvo::testing::PullAudio(zelvo::testing::MIXER_RATE / 60);
         fwrite(samples.data(), sizeof samples[0], samples.size(), audio);
     }
-    if (ending || frame == stopAt) Finish();
+    // The recording's close comes before the next frame and ends the game.
+    if (ending || frame == closeAt) Finish();
+    if (frame == stopAt) {
+        Finish();
+        Zelvo.Quit();
+    }
 }

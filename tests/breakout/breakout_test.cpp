@@ -75,7 +75,7 @@ TEST(BreakoutAssets, MakerMakesTheCommittedFilesByteForByte)
 TEST(BreakoutReplay, RecordedGameComesToItsScoreSavesItAndEndsOnTheReferencePicture)
 {
     const std::string folder = GameFolder();
-    const GameRun run = RunGame("breakout_replay", {"BREAKOUT_REPLAY=play.rec", "ZELVO_SCREENSHOT=" + folder + "/last.png"}, folder);
+    const GameRun run = RunGame("breakout_replay", {"ZELVO_REPLAY=play.rec", "ZELVO_SCREENSHOT=" + folder + "/last.png"}, folder);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.rfind(REPLAY_END, 0), 0u) << run.out;
@@ -111,7 +111,7 @@ TEST(BreakoutReplay, SavedHighScoreIsShownAndOnlyABetterScoreReplacesIt)
         const std::string folder = GameFolder();
         ASSERT_EQ(system(("mkdir -p " + folder + "/data/Breakout").c_str()), 0);
         WriteBytes(folder + HIGH_SCORE, c.saved);
-        const GameRun run = RunGame("breakout_replay", {"BREAKOUT_REPLAY=play.rec"}, folder);
+        const GameRun run = RunGame("breakout_replay", {"ZELVO_REPLAY=play.rec"}, folder);
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_NE(run.out.find(Shown(c.shownHigh)), std::string::npos) << run.out;
         EXPECT_NE(run.out.find(Shown(c.result)), std::string::npos) << run.out;
@@ -138,7 +138,7 @@ TEST(BreakoutReplay, AHighScoreThatCannotBeSavedIsReportedAndTheGameGoesOn)
         SCOPED_TRACE(c.what);
         const std::string folder = GameFolder();
         ASSERT_EQ(system(("mkdir -p " + folder + "/data/Breakout && cd " + folder + "/data/Breakout && " + c.make).c_str()), 0);
-        const GameRun run = RunGame("breakout_replay", {"BREAKOUT_REPLAY=play.rec"}, folder);
+        const GameRun run = RunGame("breakout_replay", {"ZELVO_REPLAY=play.rec"}, folder);
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_EQ(run.out.rfind(REPLAY_END, 0), 0u) << run.out;
         EXPECT_EQ(run.err, "breakout: the high score could not be saved in " + folder + HIGH_SCORE + "\n");
@@ -152,7 +152,7 @@ TEST(BreakoutReplay, WithoutAFolderOfItsOwnTheHighScoreIsKeptInTheCurrentFolder)
 {
     const std::string folder = GameFolder();
     ASSERT_EQ(system(("touch " + folder + "/data").c_str()), 0); // XDG_DATA_HOME is a file
-    const GameRun run = RunGame("breakout_replay", {"BREAKOUT_REPLAY=play.rec"}, folder);
+    const GameRun run = RunGame("breakout_replay", {"ZELVO_REPLAY=play.rec"}, folder);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(ReadFile(folder + "/breakout.hi"), std::string("ZBHI\0\0\x05\x6e", 8));
@@ -178,7 +178,7 @@ std::vector<int16_t> ReplayAudio(const std::string& script, int frames)
 {
     const std::string folder = GameFolder();
     WriteBytes(folder + "/script.rec", script);
-    const GameRun run = RunGame("breakout_replay", {"BREAKOUT_REPLAY=script.rec", "BREAKOUT_AUDIO=" + folder + "/audio.raw"}, folder);
+    const GameRun run = RunGame("breakout_replay", {"ZELVO_REPLAY=script.rec", "BREAKOUT_AUDIO=" + folder + "/audio.raw"}, folder);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     const std::string bytes = ReadFile(folder + "/audio.raw");
     EXPECT_EQ(bytes.size(), static_cast<size_t>(frames) * 735 * 4);
@@ -191,7 +191,7 @@ TEST(BreakoutSound, TitleMusicLoopsInTheMiddle)
 {
     // Five seconds on the title screen: nothing but the four-second tune (44096 samples at
     // 11025 Hz, 176384 frames at the mixer's 44100 Hz), which starts over where it ended.
-    const std::vector<int16_t> audio = ReplayAudio("300 end\n", 300);
+    const std::vector<int16_t> audio = ReplayAudio("300 close\n", 300);
     const size_t loop = 176384 * 2;
     ASSERT_GT(audio.size(), loop + 44100);
     int loud = 0;
@@ -238,7 +238,7 @@ TEST(BreakoutSdl, RecordedGameInARealXServerShowsTheReferencePicture)
     }
     const std::string folder = GameFolder();
     const GameRun run = RunGame("breakout_replay",
-                                {"ZELVO_DEVICE=sdl", "DISPLAY=" + server.display(), "BREAKOUT_REPLAY=play.rec",
+                                {"ZELVO_DEVICE=sdl", "DISPLAY=" + server.display(), "ZELVO_REPLAY=play.rec",
                                  "BREAKOUT_IMPORT=" + folder + "/screen.rgb", "ZELVO_SCREENSHOT=" + folder + "/last.png", LSAN},
                                 folder);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;

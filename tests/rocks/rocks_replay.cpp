@@ -1,10 +1,11 @@
-// Rocks played from a recorded input file (tests/support/replay_script.h): the game's own
-// initialize and playFrame run in a started engine on the platform's test clock, so that every
-// frame is 1/60 s of game time on any machine and with any device.
+// Rocks played from a recorded input file: the game's own initialize and playFrame run in a
+// started engine, and the platform replays the file (ZELVO_REPLAY) on its test clock, so that
+// every frame is 1/60 s of game time on any machine and with any device.
 //
-//   ROCKS_REPLAY=FILE  posts FILE's events; at its "end" line the game's state is printed
-//                      ("frames 2860 state over score 1650 high 1650 lives 0 wave 2 rocks 7") and the
-//                      game quits, its window open (ZELVO_SCREENSHOT then keeps the last picture)
+//   ZELVO_REPLAY=FILE  the recording (recorded_input.h's lines); at the frame of its "close"
+//                      the game's state is printed ("frames 2860 state over score 1650 high 1650
+//                      lives 0 wave 2 rocks 7") before the close ends the game (ZELVO_SCREENSHOT
+//                      keeps the last picture)
 //   ZELVO_TEST_FULL=1  prints "frame N full F screen WxH" after each frame whose mode changed
 //   ROCKS_IMPORT=FILE  also reads the X screen under the window with ImageMagick's import on
 //                      the last frame (raw 8-bit RGB)
@@ -25,9 +26,7 @@
 
 namespace {
 
-std::vector<replay::Event> script;
-size_t nextEvent = 0;
-int frame = 0;
+int frame = 0, closeAt = -1;
 
 const char* StateName()
 {
@@ -46,7 +45,6 @@ void Finish()
         printf("import %d\n", system(command));
     }
     fflush(stdout);
-    Zelvo.Quit();
 }
 
 } // namespace
@@ -54,9 +52,9 @@ void Finish()
 void initialize()
 {
     zelvo::testing::UseTestClock(true);
-    const char* path = getenv("ROCKS_REPLAY");
-    if (!path || !replay::Read(path, &script)) {
-        fprintf(stderr, "rocks_replay: set ROCKS_REPLAY to a readable recording\n");
+    closeAt = replay::CloseFrame(getenv("ZELVO_REPLAY"));
+    if (closeAt < 0) {
+        fprintf(stderr, "rocks_replay: set ZELVO_REPLAY to a readable recording that closes\n");
         exit(2);
     }
     RocksInitialize();
@@ -65,16 +63,11 @@ void initialize()
 void playFrame()
 {
     ++frame;
-    bool ending = false;
-    while (nextEvent < script.size() && script[nextEvent].frame <= frame) {
-        const replay::Event& event = script[nextEvent++];
-        if (event.kind == "end") ending = true;
-        replay::Post(Zelvo.window, event, nullptr);
-    }
     const int32_t wasFull = Zelvo.fullscreen;
     RocksPlayFrame();
     if (getenv("ZELVO_TEST_FULL") && Zelvo.fullscreen != wasFull)
         printf("frame %d full %d screen %dx%d\n", frame, Zelvo.fullscreen == 1 ? 1 : 0, GetSystemMetrics(SM_CXSCREEN),
                GetSystemMetrics(SM_CYSCREEN));
-    if (ending) Finish();
+    // The recording's close comes before the next frame and ends the game.
+    if (frame == closeAt) Finish();
 }

@@ -16,7 +16,7 @@ namespace {
 
 const char* const ASSETS[] = {"rocks.png", "shot.wav", "boom.wav", "lose.wav"};
 const char* const LSAN = "LSAN_OPTIONS=suppressions=" ZELVO_SOURCE_DIR "/tests/support/lsan_system_libraries.supp";
-const char* const RECORDING = "ROCKS_REPLAY=" ZELVO_SOURCE_DIR "/tests/rocks/play.rec";
+const char* const RECORDING = "ZELVO_REPLAY=" ZELVO_SOURCE_DIR "/tests/rocks/play.rec";
 // What the recorded game (tests/rocks/play.rec) comes to.
 const char* const REPLAY_END = "frames 2860 state over score 1650 high 1650 lives 0 wave 2 rocks 7\n";
 const std::string HIGH_SCORE = "/data/Rocks/rocks.hi"; // under the run's XDG_DATA_HOME
@@ -77,12 +77,13 @@ TEST(RocksReplay, RecordedGameComesToItsScoreSavesItAndEndsOnTheReferencePicture
 TEST(RocksReplay, FKeySwitchesToFullScreenAndBackWhileTheGameGoesOn)
 {
     const std::string folder = MakeTempFolder();
-    const std::string script = "20 tap 13\n60 tap 70\n100 down 32\n130 tap 70\n160 end\n";
+    const std::string script = "20 key down 0x0D\n20 key up 0x0D\n60 key down 0x46\n60 key up 0x46\n100 key down 0x20\n"
+                               "130 key down 0x46\n130 key up 0x46\n160 close\n";
     FILE* file = fopen((folder + "/full.rec").c_str(), "w");
     ASSERT_NE(file, nullptr);
     fputs(script.c_str(), file);
     fclose(file);
-    const GameRun run = RunGame("rocks_replay", {"ROCKS_REPLAY=full.rec", "ZELVO_TEST_FULL=1"}, folder);
+    const GameRun run = RunGame("rocks_replay", {"ZELVO_REPLAY=full.rec", "ZELVO_TEST_FULL=1"}, folder);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("frame 61 full 1 screen 640x480\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("frame 131 full 0 screen 1024x768\n"), std::string::npos) << run.out;

@@ -25,13 +25,13 @@ test('Breakout\'s recorded game ends with the Linux replay\'s state and last pic
   const assets = fs.readdirSync(path.join(sourceDir, 'demo', 'breakout'))
     .filter(name => /\.(png|ogg|wav)$/.test(name)).map(name => path.join(sourceDir, 'demo', 'breakout', name));
   const recording = path.join(sourceDir, 'tests', 'breakout', 'play.rec');
-  const linux = runLinux('breakout_replay', {BREAKOUT_REPLAY: 'play.rec', ZELVO_SCREENSHOT: 'last.png'},
+  const linux = runLinux('breakout_replay', {ZELVO_REPLAY: 'play.rec', ZELVO_SCREENSHOT: 'last.png'},
                          [...assets, recording]);
   assert.equal(linux.status, 0, linux.stderr);
   const state = /^frames \d+ state .*$/m.exec(linux.stdout);
   assert.ok(state, linux.stdout);
 
-  const {page, lines} = await openGame(browser, server, 'breakout_replay', {BREAKOUT_REPLAY: 'play.rec', ZELVO_YIELD: 'now'});
+  const {page, lines} = await openGame(browser, server, 'breakout_replay', {ZELVO_REPLAY: 'play.rec', ZELVO_YIELD: 'now'});
   assert.equal(await exitCode(page, 240000), 0, lines.join('\n'));
   assert.ok(lines.includes(state[0]), `${state[0]} not in\n${lines.join('\n')}`);
   const canvas = await canvasPixels(page);
@@ -48,7 +48,7 @@ test('Breakout\'s high score is kept across reloads of its page', async () => {
   // The same browser profile as the test before, whose game ended with a new high score of 1390
   // (run on its own, this test plays that game first).
   const play = async () => {
-    const {page, lines} = await openGame(browser, server, 'breakout_replay', {BREAKOUT_REPLAY: 'play.rec', ZELVO_YIELD: 'now'});
+    const {page, lines} = await openGame(browser, server, 'breakout_replay', {ZELVO_REPLAY: 'play.rec', ZELVO_YIELD: 'now'});
     assert.equal(await exitCode(page, 240000), 0, lines.join('\n'));
     await page.waitForFunction(() => !window.zelvo.saving, {timeout: 30000, polling: 50});
     await page.close();

@@ -20,12 +20,12 @@ after(async () => {
 
 test('Rocks\' recorded game ends with the Linux replay\'s state and last picture', async () => {
   const recording = path.join(sourceDir, 'tests', 'rocks', 'play.rec');
-  const linux = runLinux('rocks_replay', {ROCKS_REPLAY: recording, ZELVO_SCREENSHOT: 'last.png'});
+  const linux = runLinux('rocks_replay', {ZELVO_REPLAY: recording, ZELVO_SCREENSHOT: 'last.png'});
   assert.equal(linux.status, 0, linux.stderr);
   const state = /^frames \d+ state .*$/m.exec(linux.stdout);
   assert.ok(state, linux.stdout);
 
-  const {page, lines} = await openGame(browser, server, 'rocks_replay', {ROCKS_REPLAY: 'play.rec', ZELVO_YIELD: 'now'});
+  const {page, lines} = await openGame(browser, server, 'rocks_replay', {ZELVO_REPLAY: 'play.rec', ZELVO_YIELD: 'now'});
   assert.equal(await exitCode(page, 240000), 0, lines.join('\n'));
   assert.ok(lines.includes(state[0]), `${state[0]} not in\n${lines.join('\n')}`);
   const canvas = await canvasPixels(page);

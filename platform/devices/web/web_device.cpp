@@ -28,6 +28,7 @@
 #include <platform/desktop/mixer.h>
 
 #include "web_input.h"
+#include "web_pads.h"
 
 #include <emscripten.h>
 

@@ -153,15 +153,19 @@ TEST(RecordedInput, AHandWrittenReplayIsWhatTheGameSeesAndWhatTheRecorderWritesA
 }
 
 // A replay runs on the platform's test clock: 1/60 s a frame for a game that sets no frame
-// rate, so a recorded game's time is the same on any machine.
+// rate (from the second frame on), so a recorded game's time is the same on any machine.
 TEST(RecordedInput, AReplayedFrameLastsASixtiethOfASecond)
 {
     ScratchFolder folder;
     std::ofstream(folder.path() + "/clock.rec") << "600 close\n";
     const GameRun run = RunGame("seen_input_scenarios", {"SEEN_CLOCK=1", "ZELVO_REPLAY=" + folder.path() + "/clock.rec"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    // 599 frames from the first to the last: 9983.3 ms.
-    EXPECT_NE(run.out.find("# milliseconds 9983\n600 close\n"), std::string::npos) << run.out;
+    // 599 frames from the first to the last, of which the first takes no time (a game with
+    // a frame rate sleeps it away in its second): 598 x 1/60 s, 9966.7 ms.
+    const size_t at = run.out.find("# milliseconds ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    EXPECT_NEAR(std::stod(run.out.substr(at + 15)), 598 * 1000.0 / 60, 1.0) << run.out;
+    EXPECT_NE(run.out.find("\n600 close\n", at), std::string::npos) << run.out;
 }
 
 TEST(RecordedInput, BadLinesAreToldInDebugTxtWithTheirNumbersAndSkipped)

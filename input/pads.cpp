@@ -41,7 +41,7 @@ void RerEV::LookAtPads()
         if (padLibrary) {
             padGetState = Exported<DWORD(WINAPI*)(DWORD, XINPUT_STATE*)>(padLibrary, "XInputGetState");
             padSetState = Exported<DWORD(WINAPI*)(DWORD, XINPUT_VIBRATION*)>(padLibrary, "XInputSetState");
-            padGetName = Exported<XInputGetPadNameProc>(padLibrary, "XInputGetPadNameZ");
+            padGetName = Exported<DWORD(WINAPI*)(DWORD, LPSTR, DWORD)>(padLibrary, "XInputGetPadNameZ");
         }
         if (padGetState && padSetState) {
             padsLoaded = 1;

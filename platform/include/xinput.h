@@ -54,10 +54,9 @@ DWORD WINAPI XInputGetState(DWORD userIndex, XINPUT_STATE* state);
 // Sets the pad's motors: ERROR_SUCCESS, or ERROR_DEVICE_NOT_CONNECTED.
 DWORD WINAPI XInputSetState(DWORD userIndex, XINPUT_VIBRATION* vibration);
 
-// Ours, not Windows': the pad's name as the device knows it, exported by our XInput as
-// "XInputGetPadNameZ". The engine asks GetProcAddress for it and, where it is missing (on
-// Windows), names a pad itself. The length copied (without the terminating zero, cut to fit
-// size), or 0 for a pad not connected.
-typedef DWORD(WINAPI* XInputGetPadNameProc)(DWORD userIndex, LPSTR name, DWORD size);
+// Ours, not Windows': our XInput also exports "XInputGetPadNameZ", DWORD (DWORD userIndex,
+// LPSTR name, DWORD size): the pad's name as the device knows it, cut to fit size, its length
+// (without the terminating zero), or 0 for a pad not connected. The engine asks GetProcAddress
+// for it and names a pad itself where it is missing (on Windows).
 
 #endif

@@ -418,6 +418,20 @@ void TrackMusic()
     Check("music", why.empty(), why);
 }
 
+// No pad is plugged in: XInput loads (Windows' own, or our layer's), every call answers
+// nothing, and nothing is said about it.
+void CheckPads()
+{
+    std::string why;
+    if (Zelvo.PadCount() != 0) why += "PadCount " + std::to_string(Zelvo.PadCount()) + "; ";
+    for (int32_t pad = -1; pad <= 4; ++pad)
+        if (Zelvo.PadConnected(pad) || Zelvo.PadDown(pad, PAD_A) || Zelvo.PadHit(pad, PAD_START) || Zelvo.PadAxis(pad, PAD_LX) ||
+            Zelvo.PadRumble(pad, 1000, 1000, 100) || Zelvo.PadName(pad)[0])
+            why += "pad " + std::to_string(pad) + " answers; ";
+    if (Zelvo.padsLoaded != 1) why += "XInput did not load; ";
+    Check("pads", why.empty(), why);
+}
+
 } // namespace
 
 void initialize()
@@ -437,6 +451,7 @@ void initialize()
     Zelvo.SetFrameRate(30);
     CheckCut();
     CheckPng();
+    CheckPads();
 }
 
 void playFrame()

@@ -410,7 +410,7 @@ extras_checks_pass()
     local side=$1 report=$2
     if [ ! -s "$report" ]; then fail "no extras.txt from the $side run"; return; fi
     local checks; checks="$(tr -d '\r' < "$report" | grep -c '^check ')"
-    if [ "$checks" != 10 ]; then fail "the $side run made $checks checks, not 10"; fi
+    if [ "$checks" != 11 ]; then fail "the $side run made $checks checks, not 11"; fi
     if tr -d '\r' < "$report" | grep '^check ' | grep -v ' ok$'; then
         fail "the $side run's checks above failed"
     else

@@ -296,7 +296,7 @@ TEST(RecordedInput, XInputReportsThePadsTheDesktopHolds)
     ASSERT_NE(library, nullptr);
     EXPECT_EQ(LoadLibraryA("xinput9_1_0.dll"), library);
     EXPECT_EQ(LoadLibraryA("xinput1_3.dll"), nullptr);
-    auto name = reinterpret_cast<XInputGetPadNameProc>(reinterpret_cast<void (*)()>(GetProcAddress(library, "XInputGetPadNameZ")));
+    auto name = reinterpret_cast<DWORD (*)(DWORD, LPSTR, DWORD)>(reinterpret_cast<void (*)()>(GetProcAddress(library, "XInputGetPadNameZ")));
     ASSERT_NE(name, nullptr);
     char text[5];
     EXPECT_EQ(name(2, text, sizeof text), 4u);

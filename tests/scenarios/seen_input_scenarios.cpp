@@ -9,9 +9,22 @@
 //                      ("# 41 pad 0 hit A 1"), as a comment
 //   SEEN_CLOCK=1       also prints, before the close, "# milliseconds M": the engine's clock
 //                      between the first and the last frame
+//   SEEN_VIRTUAL_PADS=FILE  the pad lines of a recorded-input file played on SDL's virtual
+//                      joysticks instead (the SDL device): each event is made at the end of the
+//                      frame before its own, so that SDL's events for it come before its frame,
+//                      as a replay's would; the rumble they are given is printed
+//                      ("# 21 motors 65535 1000")
 //   SEEN_RUMBLE=F:LOW:HIGH:MS  at frame F, PadRumble(0, LOW, HIGH, MS), its answer printed
 //                      ("# 20 rumble 1")
 #include <zelvo.h>
+
+#if defined(ZELVO_SEEN_WITH_SDL)
+#include <SDL.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +121,102 @@ void Look()
     fflush(stdout);
 }
 
+#if defined(ZELVO_SEEN_WITH_SDL)
+// ---- Pads on SDL's virtual joysticks ----
+
+struct VirtualEvent {
+    int frame;
+    std::vector<std::string> words; // after the frame: "pad", "0", "down", "A"
+    std::string name;
+};
+std::vector<VirtualEvent> virtualEvents;
+size_t nextVirtual = 0;
+struct VirtualPad {
+    int index = -1;
+    SDL_Joystick* joystick = nullptr;
+} virtualPads[4];
+
+int SDLCALL Rumble(void* userdata, Uint16 low, Uint16 high)
+{
+    (void)userdata;
+    printf("# %d motors %d %d\n", frame, low, high);
+    return 0;
+}
+
+void ReadVirtualPads(const char* path)
+{
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        VirtualEvent event;
+        const size_t quote = line.find('"');
+        if (quote != std::string::npos) {
+            event.name = line.substr(quote + 1, line.rfind('"') - quote - 1);
+            line = line.substr(0, quote);
+        }
+        std::istringstream words(line);
+        words >> event.frame;
+        for (std::string w; words >> w;) event.words.push_back(w);
+        if (!event.words.empty() && event.words[0] == "pad") virtualEvents.push_back(event);
+    }
+}
+
+int SdlButton(const std::string& name)
+{
+    const char* const names[] = {"A", "B", "X", "Y", "BACK", "", "START", "LS", "RS", "LB", "RB", "UP", "DOWN", "LEFT", "RIGHT"};
+    for (int b = 0; b < 15; ++b)
+        if (name == names[b]) return b; // SDL_CONTROLLER_BUTTON_A ... DPAD_RIGHT
+    return -1;
+}
+
+void MakeVirtual(const VirtualEvent& event)
+{
+    const int pad = std::atoi(event.words[1].c_str());
+    VirtualPad& v = virtualPads[pad];
+    const std::string& what = event.words[2];
+    if (what == "connect") {
+        SDL_VirtualJoystickDesc desc;
+        SDL_zero(desc);
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = 15;
+        desc.name = strdup(event.name.c_str());
+        desc.userdata = reinterpret_cast<void*>(static_cast<intptr_t>(pad));
+        desc.Rumble = Rumble;
+        v.index = SDL_JoystickAttachVirtualEx(&desc);
+        v.joystick = v.index >= 0 ? SDL_JoystickOpen(v.index) : nullptr;
+        if (!v.joystick) printf("# virtual pad %d: %s\n", pad, SDL_GetError());
+    } else if (what == "disconnect") {
+        if (v.joystick) SDL_JoystickClose(v.joystick);
+        // Its device index is where it is among the joysticks now.
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_JoystickIsVirtual(i) && SDL_JoystickGetDeviceInstanceID(i) == SDL_JoystickInstanceID(v.joystick))
+                SDL_JoystickDetachVirtual(i);
+        v = VirtualPad{};
+    } else if ((what == "down" || what == "up") && v.joystick) {
+        SDL_JoystickSetVirtualButton(v.joystick, SdlButton(event.words[3]), what == "down" ? 1 : 0);
+    } else if (what == "axis" && v.joystick) {
+        const std::string& axis = event.words[3];
+        const int value = std::atoi(event.words[4].c_str());
+        // XInput's up is SDL's down; a trigger's 0..255 is the whole of an axis.
+        if (axis == "LX") SDL_JoystickSetVirtualAxis(v.joystick, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(value));
+        if (axis == "LY") SDL_JoystickSetVirtualAxis(v.joystick, SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(value == -32768 ? 32767 : -value));
+        if (axis == "RX") SDL_JoystickSetVirtualAxis(v.joystick, SDL_CONTROLLER_AXIS_RIGHTX, static_cast<Sint16>(value));
+        if (axis == "RY") SDL_JoystickSetVirtualAxis(v.joystick, SDL_CONTROLLER_AXIS_RIGHTY, static_cast<Sint16>(value == -32768 ? 32767 : -value));
+        const int trigger = value * 65535 / 255 - 32768;
+        if (axis == "LT") SDL_JoystickSetVirtualAxis(v.joystick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, static_cast<Sint16>(trigger));
+        if (axis == "RT") SDL_JoystickSetVirtualAxis(v.joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, static_cast<Sint16>(trigger));
+    }
+}
+
+// At the end of frame F, the events of frame F + 1.
+void MakeVirtualEvents()
+{
+    while (nextVirtual < virtualEvents.size() && virtualEvents[nextVirtual].frame <= frame + 1) MakeVirtual(virtualEvents[nextVirtual++]);
+}
+#endif
+
 } // namespace
 
 void initialize()
@@ -117,6 +226,12 @@ void initialize()
     if (const char* rumble = getenv("SEEN_RUMBLE"))
         sscanf(rumble, "%d:%d:%d:%d", &rumbleFrame, &rumbleLow, &rumbleHigh, &rumbleMs);
     if (!Zelvo.Initialize(false, 320, 240)) return;
+#if defined(ZELVO_SEEN_WITH_SDL)
+    if (const char* path = getenv("SEEN_VIRTUAL_PADS")) {
+        SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+        ReadVirtualPads(path);
+    }
+#endif
     memcpy(keysBefore, Zelvo.keyDown, sizeof keysBefore);
     atexit(Close);
 }
@@ -131,5 +246,8 @@ void playFrame()
         Zelvo.ViewUnlock();
     }
     Zelvo.ViewUpdate();
+#if defined(ZELVO_SEEN_WITH_SDL)
+    MakeVirtualEvents();
+#endif
     ++frame;
 }

@@ -157,7 +157,11 @@ public:
             zelvo_web_yield();
         }
         PumpAudio();
-        pads_.Poll();
+        // The pads once a frame, as the browser gives their state.
+        if (desktop.emptyPolls != padsReadAtPolls_) {
+            padsReadAtPolls_ = desktop.emptyPolls;
+            pads_.Poll();
+        }
         const HWND main = desktop.MainWindow();
         WebEvent event;
         int ints[8];
@@ -256,6 +260,7 @@ public:
 
 private:
     WebPads pads_;
+    int padsReadAtPolls_ = -1;
     using Clock = std::chrono::steady_clock;
     int drawsSixteenBits_ = -1; // whether the page takes the 16-bit frame (WebGL 2); -1 before asking
     static constexpr int64_t QUEUED_FRAMES = AUDIO_RATE / 10;

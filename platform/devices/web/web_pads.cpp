@@ -11,7 +11,8 @@ namespace {
 // Fills ints with 8 numbers a pad (connected, buttons, LX LY RX RY LT RT) for the four places,
 // and names with four names of 64 bytes each.
 EM_JS(void, zelvo_web_read_pads, (int* ints, char* names), {
-    const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    const pads = navigator.getGamepads ? Array.from(navigator.getGamepads()) : [];
+    Module.zelvoPads = pads; // for the rumble: one look a frame
     const bits = [0x1000, 0x2000, 0x4000, 0x8000, 0x0100, 0x0200, 0, 0, 0x0020, 0x0010, 0x0040, 0x0080,
                   0x0001, 0x0002, 0x0004, 0x0008];
     const stick = (v) => { v = Math.max(-1, Math.min(1, Number(v) || 0)); return v >= 0 ? Math.round(v * 32767) : Math.round(v * 32768); };
@@ -38,7 +39,7 @@ EM_JS(void, zelvo_web_read_pads, (int* ints, char* names), {
 });
 
 EM_JS(void, zelvo_web_rumble_pad, (int place, int low, int high), {
-    const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    const pads = Module.zelvoPads || [];
     for (const p of pads) {
         if (!p || p.index !== place || !p.vibrationActuator) continue;
         const actuator = p.vibrationActuator;

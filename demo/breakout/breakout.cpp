@@ -4,6 +4,8 @@
 //   Click or Space        start a game, launch the ball
 //   Enter                 start a game
 //   P (or Esc in play)    pause; Esc while paused gives up the game, Esc on the title quits
+//   A pad (any of four): its left stick or pad's left/right move the paddle, A starts and
+//   launches, Start pauses, Back is Esc; it rumbles when a ball is lost
 //
 // Run it from its folder: it loads breakout.png (the sprite sheet), streams music.ogg and loads
 // the WAV effects by those names, and keeps the high score in breakout.hi (a big-endian number
@@ -74,6 +76,12 @@ uint32_t NextRandom()
 {
     seed = seed * 1664525u + 1013904223u;
     return seed >> 8;
+}
+
+// Every pad rumbles (a game of one player: whichever pad it holds).
+void RumblePads(int32_t low, int32_t high, int32_t milliseconds)
+{
+    for (int32_t pad = 0; pad < PAD_COUNT_MAX; ++pad) Zelvo.PadRumble(pad, low, high, milliseconds);
 }
 
 double Clamp(double v, double low, double high)
@@ -265,6 +273,7 @@ void StepBall()
         Bounce(ballX);
     } else if (ballY > VIEW_HEIGHT) {
         Zelvo.SoundPlay(&loseSound, 0, 1.0f, PanOf(ballX));
+        RumblePads(40000, 20000, 250);
         if (--lives <= 0) {
             EndGame();
             return;
@@ -302,10 +311,35 @@ void Launch()
 }
 
 // Input once a frame: every press since the last frame counts, however short it was.
+// Presses of a pad's button on any of the pads.
+int PadHits(int32_t button)
+{
+    int hits = 0;
+    for (int32_t pad = 0; pad < PAD_COUNT_MAX; ++pad) hits += Zelvo.PadHit(pad, button);
+    return hits;
+}
+
+// The pads' push on the paddle, -1 (left) to 1: the pad's left/right, or the left stick past
+// XInput's dead zone.
+double PadsDX()
+{
+    double dx = 0;
+    for (int32_t pad = 0; pad < PAD_COUNT_MAX; ++pad) {
+        if (!Zelvo.PadConnected(pad)) continue;
+        dx += Zelvo.PadDown(pad, PAD_RIGHT) - Zelvo.PadDown(pad, PAD_LEFT);
+        const int32_t x = Zelvo.PadAxis(pad, PAD_LX);
+        const int32_t dead = XINPUT_GAMEPAD_LEFT_THUMB_DEADZONE;
+        if (x > dead) dx += (x - dead) / (32767.0 - dead);
+        if (x < -dead) dx += (x + dead) / (32768.0 - dead);
+    }
+    return Clamp(dx, -1, 1);
+}
+
 void TakeInput()
 {
-    const int enter = Zelvo.KeyHit(VK_RETURN), space = Zelvo.KeyHit(VK_SPACE), pause = Zelvo.KeyHit('P');
-    const int escape = Zelvo.KeyHit(VK_ESCAPE), click = Zelvo.MouseHit(MOUSE_LEFT);
+    const int padA = PadHits(PAD_A);
+    const int enter = Zelvo.KeyHit(VK_RETURN), space = Zelvo.KeyHit(VK_SPACE) + padA, pause = Zelvo.KeyHit('P') + PadHits(PAD_START);
+    const int escape = Zelvo.KeyHit(VK_ESCAPE) + PadHits(PAD_BACK), click = Zelvo.MouseHit(MOUSE_LEFT);
     const int mouseX = Zelvo.GetMouseX();
     const bool mouseMoved = mouseX != lastMouseX;
     lastMouseX = mouseX;
@@ -430,7 +464,8 @@ void playFrame()
 {
     TakeInput();
     if (state == STATE_PLAY) {
-        const double keysDX = (Zelvo.keyDown[VK_RIGHT] ? 1.0 : 0.0) - (Zelvo.keyDown[VK_LEFT] ? 1.0 : 0.0);
+        const double keysDX =
+            Clamp((Zelvo.keyDown[VK_RIGHT] ? 1.0 : 0.0) - (Zelvo.keyDown[VK_LEFT] ? 1.0 : 0.0) + PadsDX(), -1, 1);
         pending = Clamp(pending + Zelvo.FrameSeconds(), 0, 0.25);
         while (pending >= STEP && state == STATE_PLAY) {
             pending -= STEP;

@@ -4,6 +4,8 @@
 //   Space        fire (hold it for a stream of shots)
 //   Enter        start a game  F       full screen, or back to the window
 //   Esc          give up the game; on the title, quit
+//   A pad (any of four): left stick or the pad's ways turn, Up, B or the right trigger thrust,
+//   A fires, Start starts a game, Back is Esc; it rumbles when the ship is lost
 //
 // It finds its files in its own folder (BasePath), wherever it is started from: rocks.png (the
 // sprite sheet), rocks.ttf (its face, DejaVu Sans Mono Bold), the WAV effects and music.ogg.
@@ -307,6 +309,7 @@ void Step(bool left, bool right, bool thrust, bool fire)
             if (!r.alive || safe > 0 || Distance2(shipX, shipY, r.x, r.y) > reach * reach) continue;
             AddBlast(shipX, shipY);
             Zelvo.SoundPlayVoice(&loseSound, 1.0f, PanOf(shipX));
+            for (int32_t pad = 0; pad < PAD_COUNT_MAX; ++pad) Zelvo.PadRumble(pad, 50000, 30000, 400);
             thrusting = false;
             if (--lives == 0) {
                 EndGame();
@@ -321,14 +324,42 @@ void Step(bool left, bool right, bool thrust, bool fire)
     if (!anyRock) StartWave();
 }
 
+// Presses of a pad's button on any of the pads.
+int PadHits(int32_t button)
+{
+    int hits = 0;
+    for (int32_t pad = 0; pad < PAD_COUNT_MAX; ++pad) hits += Zelvo.PadHit(pad, button);
+    return hits;
+}
+
+// What the pads hold now: turning left or right, thrust, fire.
+struct PadsHeld {
+    bool left = false, right = false, thrust = false, fire = false;
+};
+
+PadsHeld HeldOnPads()
+{
+    PadsHeld held;
+    for (int32_t pad = 0; pad < PAD_COUNT_MAX; ++pad) {
+        if (!Zelvo.PadConnected(pad)) continue;
+        const int32_t x = Zelvo.PadAxis(pad, PAD_LX);
+        held.left = held.left || Zelvo.PadDown(pad, PAD_LEFT) || x < -XINPUT_GAMEPAD_LEFT_THUMB_DEADZONE;
+        held.right = held.right || Zelvo.PadDown(pad, PAD_RIGHT) || x > XINPUT_GAMEPAD_LEFT_THUMB_DEADZONE;
+        held.thrust = held.thrust || Zelvo.PadDown(pad, PAD_UP) || Zelvo.PadDown(pad, PAD_B) ||
+                      Zelvo.PadAxis(pad, PAD_RT) > XINPUT_GAMEPAD_TRIGGER_THRESHOLD;
+        held.fire = held.fire || Zelvo.PadDown(pad, PAD_A);
+    }
+    return held;
+}
+
 // What the player asked for since the last frame.
 void TakeInput(bool* fireNow)
 {
     *fireNow = false;
     if (Zelvo.KeyHit('F')) Zelvo.SetFullScreen(Zelvo.fullscreen != 1);
-    const bool enter = Zelvo.KeyHit(VK_RETURN) > 0;
-    const bool escape = Zelvo.KeyHit(VK_ESCAPE) > 0;
-    const int spaceHits = Zelvo.KeyHit(VK_SPACE);
+    const bool enter = Zelvo.KeyHit(VK_RETURN) + PadHits(PAD_START) > 0;
+    const bool escape = Zelvo.KeyHit(VK_ESCAPE) + PadHits(PAD_BACK) > 0;
+    const int spaceHits = Zelvo.KeyHit(VK_SPACE) + PadHits(PAD_A);
     if (state == STATE_PLAY) {
         if (escape) EndGame();
         *fireNow = spaceHits > 0;
@@ -459,14 +490,17 @@ void playFrame()
     if (state == STATE_PLAY) {
         pending += Zelvo.FrameSeconds();
         if (pending > 0.25) pending = 0.25;
-        const bool left = Zelvo.keyDown[VK_LEFT], right = Zelvo.keyDown[VK_RIGHT], thrust = Zelvo.keyDown[VK_UP];
-        // A tap of Space between two frames fires once, however short; held, it fires on.
-        bool fire = fireNow || Zelvo.keyDown[VK_SPACE];
+        const PadsHeld pads = HeldOnPads();
+        const bool left = Zelvo.keyDown[VK_LEFT] || pads.left, right = Zelvo.keyDown[VK_RIGHT] || pads.right;
+        const bool thrust = Zelvo.keyDown[VK_UP] || pads.thrust;
+        const bool held = Zelvo.keyDown[VK_SPACE] || pads.fire;
+        // A tap of Space (or A) between two frames fires once, however short; held, it fires on.
+        bool fire = fireNow || held;
         if (fireNow) fireWait = 0;
         while (pending >= STEP && state == STATE_PLAY) {
             pending -= STEP;
             Step(left && !right, right && !left, thrust, fire);
-            fire = Zelvo.keyDown[VK_SPACE];
+            fire = held;
         }
     } else {
         pending = 0;

@@ -124,6 +124,7 @@ void Pilot()
 void Finish()
 {
     printf("frames %d state %s score %d high %d lives %d\n", frame, StateName(), score, highScore, lives);
+    printf("paddle %d\n", static_cast<int>(paddleX));
     if (const char* importTo = getenv("BREAKOUT_IMPORT")) {
         char command[512];
         snprintf(command, sizeof command, "import -window root -crop %dx%d+%d+%d -depth 8 rgb:%s", VIEW_WIDTH, VIEW_HEIGHT,

@@ -251,6 +251,32 @@ TEST(BreakoutSdl, RecordedGameInARealXServerShowsTheReferencePicture)
     ExpectReference(last, folder + "/last.png");
 }
 
+// A pad plays the game: A starts it and launches the ball, the pad's right moves the paddle (as
+// far as the frames it is held), the stick past its dead zone moves it back, Start pauses.
+TEST(BreakoutGame, APadStartsMovesLaunchesAndPauses)
+{
+    const std::string folder = GameFolder();
+    WriteBytes(folder + "/pad.rec", "0 pad 0 connect \"Pad\"\n"
+                                    "30 pad 0 down A\n32 pad 0 up A\n"          // start
+                                    "40 pad 0 down RIGHT\n70 pad 0 up RIGHT\n"  // half a second right
+                                    "80 pad 0 axis LX 7000\n"                   // inside the dead zone
+                                    "90 pad 0 axis LX -32768\n100 pad 0 axis LX 0\n" // a sixth of a second left
+                                    "110 pad 0 down START\n112 pad 0 up START\n" // pause
+                                    "130 close\n");
+    const GameRun run = RunGame("breakout_replay", {"ZELVO_REPLAY=pad.rec"}, folder);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.rfind("frames 130 state paused score 0 high 0 lives 3\n", 0), 0u) << run.out;
+    const GameRun still = RunGame("breakout_replay", {"ZELVO_REPLAY=pad.rec", "BREAKOUT_STOP=35"}, folder);
+    const GameRun moved = RunGame("breakout_replay", {"ZELVO_REPLAY=pad.rec", "BREAKOUT_STOP=85"}, folder);
+    int start = -1, right = -1, back = -1;
+    ASSERT_EQ(sscanf(still.out.substr(still.out.find("paddle ")).c_str(), "paddle %d", &start), 1) << still.out;
+    ASSERT_EQ(sscanf(moved.out.substr(moved.out.find("paddle ")).c_str(), "paddle %d", &right), 1) << moved.out;
+    ASSERT_EQ(sscanf(run.out.substr(run.out.find("paddle ")).c_str(), "paddle %d", &back), 1) << run.out;
+    EXPECT_GT(right, start + 100) << "half a second to the right";
+    EXPECT_LT(back, right - 20) << "the stick pushed it back";
+    EXPECT_GT(back, start) << "for less time than it went right";
+}
+
 TEST(BreakoutGame, RunsUnattendedOnItsTitleScreen)
 {
     const std::string folder = GameFolder();

@@ -38,6 +38,9 @@ void Finish()
     int alive = 0;
     for (const Rock& r : rocks) alive += r.alive;
     printf("frames %d state %s score %d high %d lives %d wave %d rocks %d\n", frame, StateName(), score, highScore, lives, wave, alive);
+    int flying = 0;
+    for (const Shot& s : shots) flying += s.life > 0;
+    printf("heading %d shots %d moving %d\n", heading, flying, shipDX != 0 || shipDY != 0);
     if (const char* importTo = getenv("ROCKS_IMPORT")) {
         char command[512];
         snprintf(command, sizeof command, "import -window root -crop %dx%d+%d+%d -depth 8 rgb:%s", VIEW_WIDTH, VIEW_HEIGHT,

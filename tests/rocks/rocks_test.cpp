@@ -5,7 +5,9 @@
 // and the game itself started from another folder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "support/circles_picture.h"
@@ -38,6 +40,27 @@ void ExpectReference(const std::string& path, bool rgb = false)
     for (size_t i = 0; i < picture.pixels.size(); ++i)
         if (picture.pixels[i] != reference.pixels[i] && differing++ == 0) first = i;
     EXPECT_EQ(differing, 0u) << path << ": first at (" << first % picture.width << ", " << first / picture.width << ")";
+}
+
+// A pad plays the game: Start starts it, the stick turns the ship, the trigger thrusts, A fires.
+TEST(RocksGame, APadStartsTurnsThrustsAndFires)
+{
+    const std::string folder = MakeTempFolder();
+    std::ofstream(folder + "/pad.rec") << ("0 pad 0 connect \"Pad\"\n"
+                                    "20 pad 0 down START\n22 pad 0 up START\n"
+                                    "40 pad 0 axis LX 30000\n60 pad 0 axis LX 0\n"
+                                    "70 pad 0 axis RT 200\n90 pad 0 axis RT 0\n"
+                                    "100 pad 0 down A\n101 pad 0 up A\n"
+                                    "104 close\n");
+    const GameRun run = RunGame("rocks_replay", {std::string("ZELVO_REPLAY=") + folder + "/pad.rec"}, folder);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("frames 104 state play"), std::string::npos) << run.out;
+    int heading = 0, shots = 0, moving = 0;
+    ASSERT_EQ(sscanf(run.out.substr(run.out.find("heading ")).c_str(), "heading %d shots %d moving %d", &heading, &shots, &moving), 3)
+        << run.out;
+    EXPECT_NE(heading, 0) << "turned";
+    EXPECT_EQ(shots, 1);
+    EXPECT_EQ(moving, 1) << "thrust";
 }
 
 TEST(RocksAssets, MakerMakesTheCommittedFilesByteForByte)

@@ -3,7 +3,7 @@
 #
 #   PREFIX/include/zelvo.h                    includes zelvo/zelvo.h
 #   PREFIX/include/zelvo/...                  zelvo.h and the headers it includes, in their folders
-#   PREFIX/include/zelvo/platform/            windows.h ddraw.h dsound.h (not on Windows)
+#   PREFIX/include/zelvo/platform/            windows.h ddraw.h dsound.h mmsystem.h xinput.h (not on Windows)
 #   PREFIX/lib/libzelvo*.a
 #   PREFIX/lib/cmake/Zelvo/                   ZelvoConfig.cmake, its version file, the targets
 #   PREFIX/share/zelvo/                       the sanitizers' suppressions of the system's

@@ -181,7 +181,7 @@ void MakeVirtual(const VirtualEvent& event)
         desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
         desc.naxes = SDL_CONTROLLER_AXIS_MAX;
         desc.nbuttons = 15;
-        desc.name = strdup(event.name.c_str());
+        desc.name = event.name.c_str(); // SDL keeps a copy
         desc.userdata = reinterpret_cast<void*>(static_cast<intptr_t>(pad));
         desc.Rumble = Rumble;
         v.index = SDL_JoystickAttachVirtualEx(&desc);

@@ -7,6 +7,8 @@
 //
 //   SEEN_PAD_HITS=1    also prints each pad button's PadHit count where it is not 0
 //                      ("# 41 pad 0 hit A 1"), as a comment
+//   SEEN_FRAMES=N      ends the game itself (Quit) after N frames, first printing
+//                      "# pads C" (PadCount) and whether any pad call answered ("# pad calls 0")
 //   SEEN_CLOCK=1       also prints, before the close, "# milliseconds M": the engine's clock
 //                      between the first and the last frame
 //   SEEN_VIRTUAL_PADS=FILE  the pad lines of a recorded-input file played on SDL's virtual
@@ -45,6 +47,7 @@ struct PadSeen {
 } padsBefore[4];
 bool printHits = false;
 bool printClock = false;
+int quitAfter = -1;
 int64_t firstFrameAt = -1, lastFrameAt = -1;
 int rumbleFrame = -1, rumbleLow = 0, rumbleHigh = 0, rumbleMs = 0;
 
@@ -223,6 +226,7 @@ void initialize()
 {
     printHits = getenv("SEEN_PAD_HITS") != nullptr;
     printClock = getenv("SEEN_CLOCK") != nullptr;
+    if (const char* frames = getenv("SEEN_FRAMES")) quitAfter = atoi(frames);
     if (const char* rumble = getenv("SEEN_RUMBLE"))
         sscanf(rumble, "%d:%d:%d:%d", &rumbleFrame, &rumbleLow, &rumbleHigh, &rumbleMs);
     if (!Zelvo.Initialize(false, 320, 240)) return;
@@ -250,4 +254,13 @@ void playFrame()
     MakeVirtualEvents();
 #endif
     ++frame;
+    if (frame == quitAfter) {
+        int answers = 0;
+        for (int32_t pad = -1; pad <= 4; ++pad)
+            answers += Zelvo.PadConnected(pad) + Zelvo.PadDown(pad, PAD_A) + Zelvo.PadHit(pad, PAD_A) + Zelvo.PadAxis(pad, PAD_LT) +
+                       Zelvo.PadRumble(pad, 100, 100, 100) + (Zelvo.PadName(pad)[0] != 0);
+        printf("# pads %d\n# pad calls %d\n", Zelvo.PadCount(), answers);
+        fflush(stdout);
+        Zelvo.Quit();
+    }
 }

@@ -28,24 +28,7 @@ int16_t Sample(const SoundX& sound, int32_t index)
     return Sample16(sound, index);
 }
 
-class Looping : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        zelvo::testing::ResetDesktop();
-        zelvo::testing::PullAudioByHand();
-        ASSERT_EQ(DirectSoundCreate(nullptr, &Zelvo.directSound, nullptr), DS_OK);
-        Zelvo.status = INIT_OK;
-    }
-    void TearDown() override
-    {
-        ReleaseSoundList();
-        Zelvo.status = NO_INIT;
-        zelvo::testing::ResetDesktop();
-    }
-
-    ScratchFolder folder;
-};
+class Looping : public SoundTest {};
 
 // A sound shorter than one pull, one about as long, and one of several pulls: each comes back
 // whole, again and again, with no gap and no silence between its turns.

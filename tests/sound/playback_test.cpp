@@ -51,24 +51,7 @@ std::vector<std::string> ReportedErrorLines()
     return lines;
 }
 
-class Playback : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        zelvo::testing::ResetDesktop();
-        zelvo::testing::PullAudioByHand();
-        ASSERT_EQ(DirectSoundCreate(nullptr, &Zelvo.directSound, nullptr), DS_OK);
-        Zelvo.status = INIT_OK;
-    }
-    void TearDown() override
-    {
-        ReleaseSoundList();
-        Zelvo.status = NO_INIT;
-        zelvo::testing::ResetDesktop();
-    }
-
-    ScratchFolder folder; // reports write debug.txt
-};
+class Playback : public SoundTest {};
 
 const std::string MATCH = "Error: SOUNDMATCH_FAILED (Loaded sounds do not match.";
 const std::string BUFLEN = "Error: SOUNDBUFLEN_FAILED (Direct Sound buffer and SoundX buffers do not match.";

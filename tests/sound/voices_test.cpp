@@ -14,6 +14,7 @@
 #include <platform/testing/testing.h>
 
 #include "support/scratch_folder.h"
+#include "support/sound_fixture.h"
 
 namespace {
 
@@ -28,38 +29,10 @@ int16_t Value(int32_t i)
 
 void Fill(SoundX& sound, int32_t frames)
 {
-    sound.sampleRate = 44100;
-    sound.sampleBits = 16;
-    sound.channels = 1;
-    sound.frameCount = frames;
-    sound.byteCount = frames * 2;
-    sound.duration = static_cast<float>(frames) / 44100;
-    delete[] sound.data;
-    sound.data = new uint8_t[sound.byteCount];
-    for (int32_t i = 0; i < frames; ++i) {
-        const uint16_t v = static_cast<uint16_t>(Value(i));
-        sound.data[2 * i] = static_cast<uint8_t>(v);
-        sound.data[2 * i + 1] = static_cast<uint8_t>(v >> 8);
-    }
-    sound.dirty = true;
+    FillSound(sound, 44100, 16, 1, frames, Value);
 }
 
-class Voices : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        zelvo::testing::ResetDesktop();
-        zelvo::testing::PullAudioByHand();
-        ASSERT_EQ(DirectSoundCreate(nullptr, &Zelvo.directSound, nullptr), DS_OK);
-        Zelvo.status = INIT_OK;
-    }
-    void TearDown() override
-    {
-        ReleaseSoundList();
-        Zelvo.status = NO_INIT;
-        zelvo::testing::ResetDesktop();
-    }
-};
+class Voices : public SoundTest {};
 
 // Voices started 10 frames apart: the output is their sum; the fifth starts the first again.
 TEST_F(Voices, UpToFourVoicesPlayAtOnceAndTheFifthRestartsTheEarliest)
@@ -151,11 +124,6 @@ void WriteRamp(const char* path, int32_t frames)
     ASSERT_NE(file, nullptr);
     fwrite(bytes.data(), 1, bytes.size(), file);
     fclose(file);
-}
-
-int16_t Sample16(const SoundX& sound, int32_t index)
-{
-    return static_cast<int16_t>(sound.data[2 * index] | sound.data[2 * index + 1] << 8);
 }
 
 TEST_F(Voices, SetSoundFormatConvertsEverySoundSoNoneMismatches)

@@ -1,5 +1,8 @@
-// sound_fixture.h: sounds made in memory for the playback tests, as LoadWav would leave them.
+// sound_fixture.h: the playback tests' started engine and their sounds, made in memory as
+// LoadWav would leave them.
 //
+//   class Looping : public SoundTest {};   // DirectSound made, status INIT_OK, the mixer pulled
+//                                          // by hand (PullAudio), a scratch folder for debug.txt
 //   FillSound(sound, 44100, 16, 1, 1000, [](int32_t i) { return i * 7 - 3000; });
 //
 // Sample i (frames times channels of them, interleaved) is sample(i), stored as a 16-bit
@@ -7,9 +10,34 @@
 #ifndef ZELVO_TESTS_SUPPORT_SOUND_FIXTURE_H
 #define ZELVO_TESTS_SUPPORT_SOUND_FIXTURE_H
 
+#include <gtest/gtest.h>
+
 #include <zelvo.h>
+#include <platform/testing/testing.h>
 
 #include <cstdint>
+
+#include "support/scratch_folder.h"
+
+// Every sound is released after the test, and the desktop made anew before and after it.
+class SoundTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        zelvo::testing::ResetDesktop();
+        zelvo::testing::PullAudioByHand();
+        ASSERT_EQ(DirectSoundCreate(nullptr, &Zelvo.directSound, nullptr), DS_OK);
+        Zelvo.status = INIT_OK;
+    }
+    void TearDown() override
+    {
+        ReleaseSoundList();
+        Zelvo.status = NO_INIT;
+        zelvo::testing::ResetDesktop();
+    }
+
+    ScratchFolder folder; // reports write debug.txt
+};
 
 template <class Sample>
 void FillSound(SoundX& sound, int32_t rate, uint16_t bits, uint16_t channels, int32_t frames, Sample sample)

@@ -1,6 +1,7 @@
 // What the web tests share: a small HTTP server on 127.0.0.1 for build/web (started by the
 // test, on a port of its own), headless Chromium driven through DevTools (puppeteer-core),
 // and the Linux build's programs run for the same game, to compare with.
+import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -94,3 +95,22 @@ export function pngRgb(file) {
   return {width, height, rgb: rgb.stdout};
 }
 
+// A replay harness's page (breakout_replay, rocks_replay) beside the Linux run of the same
+// recording: the page prints the Linux run's state line and ends on its last picture, pixel for
+// pixel.
+export async function expectPageEndsAsLinux(browser, server, program, linux) {
+  assert.equal(linux.status, 0, linux.stderr);
+  const state = /^frames \d+ state .*$/m.exec(linux.stdout);
+  assert.ok(state, linux.stdout);
+  const {page, lines} = await openGame(browser, server, program, {ZELVO_REPLAY: 'play.rec', ZELVO_YIELD: 'now'});
+  assert.equal(await exitCode(page, 240000), 0, lines.join('\n'));
+  assert.ok(lines.includes(state[0]), `${state[0]} not in\n${lines.join('\n')}`);
+  const canvas = await canvasPixels(page);
+  const expected = pngRgb(path.join(linux.dir, 'last.png'));
+  assert.deepEqual([canvas.width, canvas.height], [expected.width, expected.height]);
+  let differing = 0;
+  for (let i = 0; i < canvas.width * canvas.height; ++i)
+    for (let c = 0; c < 3; ++c) if (canvas.data[4 * i + c] !== expected.rgb[3 * i + c]) { ++differing; break; }
+  assert.equal(differing, 0);
+  await page.close();
+}

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {canvasPixels, exitCode, launchBrowser, openGame, pagesDir, pngRgb, runLinux, serve, sourceDir} from './pages.mjs';
+import {expectPageEndsAsLinux, launchBrowser, openGame, pagesDir, runLinux, serve, sourceDir} from './pages.mjs';
 
 let server, browser;
 before(async () => {
@@ -21,21 +21,7 @@ after(async () => {
 test('Rocks\' recorded game ends with the Linux replay\'s state and last picture', async () => {
   const recording = path.join(sourceDir, 'tests', 'rocks', 'play.rec');
   const linux = runLinux('rocks_replay', {ZELVO_REPLAY: recording, ZELVO_SCREENSHOT: 'last.png'});
-  assert.equal(linux.status, 0, linux.stderr);
-  const state = /^frames \d+ state .*$/m.exec(linux.stdout);
-  assert.ok(state, linux.stdout);
-
-  const {page, lines} = await openGame(browser, server, 'rocks_replay', {ZELVO_REPLAY: 'play.rec', ZELVO_YIELD: 'now'});
-  assert.equal(await exitCode(page, 240000), 0, lines.join('\n'));
-  assert.ok(lines.includes(state[0]), `${state[0]} not in\n${lines.join('\n')}`);
-  const canvas = await canvasPixels(page);
-  const expected = pngRgb(path.join(linux.dir, 'last.png'));
-  assert.deepEqual([canvas.width, canvas.height], [expected.width, expected.height]);
-  let differing = 0;
-  for (let i = 0; i < canvas.width * canvas.height; ++i)
-    for (let c = 0; c < 3; ++c) if (canvas.data[4 * i + c] !== expected.rgb[3 * i + c]) { ++differing; break; }
-  assert.equal(differing, 0);
-  await page.close();
+  await expectPageEndsAsLinux(browser, server, 'rocks_replay', linux);
 });
 
 test('F in a page asks for the browser\'s full screen, entered on the next key', async () => {

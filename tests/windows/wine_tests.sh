@@ -22,6 +22,8 @@
 #                   tapped, buttons clicked and the wheel turned through the X server arrive
 #                   as KeyHit, MouseHit and MouseWheel counts
 #   rocks           the second demo game: started, played by keys and ended by Esc
+#   pads            the input test game with no pad plugged in: XInput loads, no pad is
+#                   reported and nothing is said of it, as in the Linux build without one
 #   breakout        the demo game (exits 77, skipped, while it is not built): its window titled
 #                   "Zelvo Breakout", its title screen's wall of bricks word for word as on
 #                   Linux, a game started with Enter, launched with a click and paused with P
@@ -529,6 +531,29 @@ test_rocks()
     compare_logs "$work/linux/debug.txt" "$work/windows/debug.txt"
 }
 
+test_pads()
+{
+    local work; work="$(fresh_folder pads)"
+    local d16; d16="$(session_display 16)"
+    run_linux "$work/linux" seen_input_scenarios 1024x768x16 SEEN_FRAMES=30
+    expect_exit "Linux run" $? 0
+    start_game "$work/windows" "$d16" "$bin/seen_input_scenarios.exe" SEEN_FRAMES=30
+    wait_game 60
+    expect_exit "Windows run" "$game_rc" 0
+    # What it saw of pads (the X server's pointer, where Wine starts it, may show as a move).
+    local seen linux
+    seen="$(tr -d '\r' < "$work/windows/out.txt" | grep -E 'pad|close')"
+    linux="$(grep -E 'pad|close' "$work/linux/out.txt")"
+    if [ "$seen" = "$linux" ] && [ "$seen" = $'# pads 0\n# pad calls 0\n30 close' ]; then
+        note "no pad, and every pad call answers nothing, as on Linux"
+    else
+        fail "the Windows run saw: $seen; the Linux run: $linux"
+    fi
+    if grep -q "Pads" "$work/windows/debug.txt" "$work/linux/debug.txt"; then
+        fail "debug.txt speaks of the pads: $(grep -h Pads "$work/windows/debug.txt" "$work/linux/debug.txt")"
+    fi
+}
+
 test_breakout()
 {
     if [ ! -f "$bin/breakout.exe" ]; then
@@ -585,7 +610,7 @@ test_breakout()
 case "$command" in
     session-start) session_start || exit 1; exit 0 ;;
     session-end) session_end; exit 0 ;;
-    full-start | depth-24 | circles | extras | breakout | rocks)
+    full-start | depth-24 | circles | extras | breakout | rocks | pads)
         [ -s "$state/display16" ] || { echo "no Wine session (session-start did not run)"; exit 1; }
         trap end_game EXIT
         "test_${command//-/_}"

@@ -23,17 +23,7 @@
 #include <vector>
 
 #include "support/run_game.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SANITIZER_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SANITIZER_BUILD 1
-#endif
-#endif
-#ifndef SANITIZER_BUILD
-#define SANITIZER_BUILD 0
-#endif
+#include "support/sanitizer_build.h"
 
 namespace {
 

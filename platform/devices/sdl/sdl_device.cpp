@@ -223,7 +223,7 @@ public:
         pads_.Open(); // at the first look: the controllers plugged in come as events
         if (windowDestroyedOutside) {
             windowDestroyedOutside = false;
-            if (HWND main = TheDesktop().MainWindow()) PostMessageA(main, WM_CLOSE, 0, 0);
+            UserClosedWindow(TheDesktop().MainWindow());
         }
         SDL_Event event;
         while (SDL_PollEvent(&event)) {

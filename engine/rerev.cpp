@@ -44,6 +44,7 @@ RerEV::RerEV()
     padGetState = nullptr;
     padSetState = nullptr;
     padGetName = nullptr;
+    padGetPresses = nullptr;
     frameNumber = 0;
     padsPolledAt = 0;
     memset(pads, 0, sizeof pads);

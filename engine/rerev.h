@@ -214,6 +214,7 @@ public:
     DWORD(WINAPI* padGetState)(DWORD, XINPUT_STATE*);
     DWORD(WINAPI* padSetState)(DWORD, XINPUT_VIBRATION*);
     DWORD(WINAPI* padGetName)(DWORD, LPSTR, DWORD); // our platform's "XInputGetPadNameZ"; null on Windows
+    DWORD(WINAPI* padGetPresses)(DWORD, WORD*);     // our platform's "XInputGetPadPressesZ"; null on Windows
     uint32_t frameNumber;               // ViewUpdate calls so far
     uint32_t padsPolledAt;              // frameNumber + 1 at the last look at the pads; 0 before it
     PadSlot pads[PAD_COUNT_MAX];

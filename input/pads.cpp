@@ -1,7 +1,8 @@
 // Gamepads through XInput, loaded at run time as every program must that also runs where
 // XInput is missing: xinput1_4.dll (Windows 8 and later), else xinput9_1_0.dll (every Windows
-// since Vista). The pads are looked at once a frame; a button's presses are counted where a
-// look finds it down and the look before did not.
+// since Vista). The pads are looked at once a frame; a button's presses are those our platform
+// layer counted since the last look, or, on Windows, the looks that find it down where the look
+// before did not.
 #include "../engine/rerev.h"
 
 #include <cstdio>
@@ -42,6 +43,7 @@ void RerEV::LookAtPads()
             padGetState = Exported<DWORD(WINAPI*)(DWORD, XINPUT_STATE*)>(padLibrary, "XInputGetState");
             padSetState = Exported<DWORD(WINAPI*)(DWORD, XINPUT_VIBRATION*)>(padLibrary, "XInputSetState");
             padGetName = Exported<DWORD(WINAPI*)(DWORD, LPSTR, DWORD)>(padLibrary, "XInputGetPadNameZ");
+            padGetPresses = Exported<DWORD(WINAPI*)(DWORD, WORD*)>(padLibrary, "XInputGetPadPressesZ");
         }
         if (padGetState && padSetState) {
             padsLoaded = 1;
@@ -69,9 +71,16 @@ void RerEV::LookAtPads()
             if (!padGetName || padGetName(i, pad.name, sizeof pad.name) == 0)
                 snprintf(pad.name, sizeof pad.name, "XInput pad %u", static_cast<unsigned>(i + 1));
         }
-        const WORD pressed = static_cast<WORD>(state.Gamepad.wButtons & ~pad.state.wButtons);
-        for (int place = 0; place < 16; ++place)
-            if (pressed & (1u << place)) ++pad.hits[place];
+        // Every press since the last look where the system keeps them (our layer), else the
+        // buttons this look finds down that the last did not.
+        WORD presses[16];
+        if (padGetPresses && padGetPresses(i, presses) == 16) {
+            for (int place = 0; place < 16; ++place) pad.hits[place] += presses[place];
+        } else {
+            const WORD pressed = static_cast<WORD>(state.Gamepad.wButtons & ~pad.state.wButtons);
+            for (int place = 0; place < 16; ++place)
+                if (pressed & (1u << place)) ++pad.hits[place];
+        }
         pad.state = state.Gamepad;
     }
 }

@@ -74,6 +74,7 @@ struct PadState {
     std::string name;
     uint16_t buttons = 0; // held
     uint16_t pressed = 0; // pressed since the last XInputGetState
+    uint16_t presses[16] = {}; // presses of each button (by its bit's place) since the last XInputGetPadPressesZ
     int16_t thumbs[4] = {}; // LX LY RX RY
     uint8_t triggers[2] = {}; // LT RT
     uint32_t packet = 0;      // changes with every change of state
@@ -211,7 +212,7 @@ void UserTurnedWheel(HWND window, int64_t delta, int x, int y, const PointerStat
 // XINPUT_GAMEPAD_* bit, its sticks (-32768..32767, Y positive up) and triggers (0..255) by
 // PadAxis (recorded_input.h); a pad number out of range, or of a pad not connected, is ignored.
 // A press is kept until the next XInputGetState has seen it, so a press shorter than the game's
-// frame still reaches it once.
+// frame still reaches it, and counted until XInputGetPadPressesZ (ours) hands the counts on.
 void UserConnectedPad(int pad, const char* name);
 void UserDisconnectedPad(int pad);
 void UserPressedPadButton(int pad, int button, bool down);

@@ -144,6 +144,9 @@ void ChangePad(const InputEvent& event)
     } else if (event.kind == InputEvent::Kind::PAD_BUTTON) {
         const uint16_t bit = static_cast<uint16_t>(event.padControl);
         if (event.down) {
+            if (!(pad.buttons & bit))
+                for (int place = 0; place < 16; ++place)
+                    if (bit == (1u << place) && pad.presses[place] < UINT16_MAX) ++pad.presses[place];
             pad.buttons |= bit;
             pad.pressed |= bit;
         } else {

@@ -57,6 +57,10 @@ DWORD WINAPI XInputSetState(DWORD userIndex, XINPUT_VIBRATION* vibration);
 // Ours, not Windows': our XInput also exports "XInputGetPadNameZ", DWORD (DWORD userIndex,
 // LPSTR name, DWORD size): the pad's name as the device knows it, cut to fit size, its length
 // (without the terminating zero), or 0 for a pad not connected. The engine asks GetProcAddress
-// for it and names a pad itself where it is missing (on Windows).
+// for it and names a pad itself where it is missing (on Windows). And "XInputGetPadPressesZ",
+// DWORD (DWORD userIndex, WORD counts[16]): each button's presses since the last call, by the
+// place of its bit, cleared by the call (16, or 0 for a pad not connected), so that presses
+// between two looks are all counted; without it (on Windows) the engine counts what its looks
+// see.
 
 #endif

@@ -30,6 +30,20 @@ DWORD WINAPI GetPadName(DWORD userIndex, LPSTR name, DWORD size)
     return static_cast<DWORD>(length);
 }
 
+// Each button's presses since the last call (16 counts, by the place of its bit), cleared by
+// the call; 0 for a pad not connected, else 16.
+DWORD WINAPI GetPadPresses(DWORD userIndex, WORD* counts)
+{
+    if (userIndex >= PAD_SLOTS || !counts) return 0;
+    PadState& pad = TheDesktop().pads[userIndex];
+    if (!pad.connected) return 0;
+    for (int place = 0; place < 16; ++place) {
+        counts[place] = pad.presses[place];
+        pad.presses[place] = 0;
+    }
+    return 16;
+}
+
 template <class Function>
 FARPROC Export(Function* function)
 {
@@ -54,13 +68,15 @@ HMODULE WINAPI LoadLibraryA(LPCSTR fileName)
     return nullptr;
 }
 
-// XInputGetState, XInputSetState and XInputGetPadNameZ from our XInput; null otherwise.
+// XInputGetState, XInputSetState, XInputGetPadNameZ and XInputGetPadPressesZ from our XInput;
+// null otherwise.
 FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name)
 {
     if (module != XINPUT_MODULE || !name) return nullptr;
     if (strcmp(name, "XInputGetState") == 0) return Export(&XInputGetState);
     if (strcmp(name, "XInputSetState") == 0) return Export(&XInputSetState);
     if (strcmp(name, "XInputGetPadNameZ") == 0) return Export(&GetPadName);
+    if (strcmp(name, "XInputGetPadPressesZ") == 0) return Export(&GetPadPresses);
     return nullptr;
 }
 

@@ -199,6 +199,8 @@ void MakeVirtual(const VirtualEvent& event)
         v = VirtualPad{};
     } else if ((what == "down" || what == "up") && v.joystick) {
         SDL_JoystickSetVirtualButton(v.joystick, SdlButton(event.words[3]), what == "down" ? 1 : 0);
+        // Each change its own event, as a real pad's presses between two frames are.
+        SDL_JoystickUpdate();
     } else if (what == "axis" && v.joystick) {
         const std::string& axis = event.words[3];
         const int value = std::atoi(event.words[4].c_str());

@@ -207,7 +207,7 @@ TEST(RecordedInput, AFileThatCannotBeReadOrWrittenCostsOnlyALine)
 }
 
 // Pad calls: a press and a release within one frame is still seen, down for one frame and one
-// PadHit;
+// PadHit, and two such presses are two PadHits;
 // pads and buttons that are not there answer 0; rumble reaches a connected pad only.
 TEST(RecordedInput, PadPressesShorterThanAFrameAreHitsAndRumbleNeedsAPad)
 {
@@ -217,6 +217,7 @@ TEST(RecordedInput, PadPressesShorterThanAFrameAreHitsAndRumbleNeedsAPad)
                                                  "4 pad 0 up B\n"
                                                  "6 pad 0 down X\n"
                                                  "8 pad 0 up X\n"
+                                                 "9 pad 0 down Y\n9 pad 0 up Y\n9 pad 0 down Y\n9 pad 0 up Y\n"
                                                  "12 close\n";
     const GameRun run = RunGame("seen_input_scenarios", {"ZELVO_REPLAY=" + folder.path() + "/pad.rec", "SEEN_PAD_HITS=1",
                                                          "SEEN_RUMBLE=10:65535:1000:500"});
@@ -228,6 +229,9 @@ TEST(RecordedInput, PadPressesShorterThanAFrameAreHitsAndRumbleNeedsAPad)
                                                          "6 pad 0 down X\n"
                                                          "# 6 pad 0 hit X 1\n"
                                                          "8 pad 0 up X\n"
+                                                         "9 pad 0 down Y\n"
+                                                         "# 9 pad 0 hit Y 2\n"
+                                                         "10 pad 0 up Y\n"
                                                          "# 10 rumble 1\n"
                                                          "12 close\n");
     const GameRun none = RunGame("seen_input_scenarios", {"SEEN_RUMBLE=1:100:100:100", "ZELVO_FRAMES=3"});
@@ -286,6 +290,11 @@ TEST(RecordedInput, XInputReportsThePadsTheDesktopHolds)
     EXPECT_NE(state.dwPacketNumber, packet);
     ASSERT_EQ(XInputGetState(2, &state), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(state.Gamepad.wButtons, 0); // seen once
+    // Every press is counted for our XInputGetPadPressesZ, whatever the looks saw.
+    press.down = true;
+    DeliverInput(press);
+    press.down = false;
+    DeliverInput(press);
     XINPUT_VIBRATION motors = {40000, 123};
     EXPECT_EQ(XInputSetState(2, &motors), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(zelvo::platform::TheDesktop().pads[2].motors[0], 40000);
@@ -302,6 +311,15 @@ TEST(RecordedInput, XInputReportsThePadsTheDesktopHolds)
     EXPECT_EQ(name(2, text, sizeof text), 4u);
     EXPECT_STREQ(text, "Stan"); // cut to fit
     EXPECT_EQ(name(0, text, sizeof text), 0u);
+    auto presses = reinterpret_cast<DWORD (*)(DWORD, WORD*)>(reinterpret_cast<void (*)()>(GetProcAddress(library, "XInputGetPadPressesZ")));
+    ASSERT_NE(presses, nullptr);
+    WORD counts[16];
+    ASSERT_EQ(presses(2, counts), 16u);
+    EXPECT_EQ(counts[15], 2); // Y, bit 15: twice
+    EXPECT_EQ(counts[12], 0); // A
+    ASSERT_EQ(presses(2, counts), 16u);
+    EXPECT_EQ(counts[15], 0); // cleared by the call
+    EXPECT_EQ(presses(1, counts), 0u);
     EXPECT_EQ(GetProcAddress(library, "XInputGetCapabilities"), nullptr);
     EXPECT_TRUE(FreeLibrary(library));
     zelvo::testing::ResetDesktop();

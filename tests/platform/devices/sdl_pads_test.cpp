@@ -47,8 +47,18 @@ const char* const PADS =
     "19 pad 0 up RIGHT\n"
     "20 pad 1 connect \"Second\"\n"
     "22 pad 1 down Y\n"
+    "24 pad 1 down B\n24 pad 1 up B\n24 pad 1 down B\n24 pad 1 up B\n" // two presses within a frame
     "30 pad 1 disconnect\n"
     "40 pad 0 disconnect\n";
+
+// What the test game prints for PADS: the two quick presses of B are B down for one frame.
+std::string Seen(const std::string& pads)
+{
+    std::string seen = pads;
+    const std::string quick = "24 pad 1 down B\n24 pad 1 up B\n24 pad 1 down B\n24 pad 1 up B\n";
+    seen.replace(seen.find(quick), quick.size(), "24 pad 1 down B\n25 pad 1 up B\n");
+    return seen;
+}
 
 std::string PadLines(const std::string& out)
 {
@@ -69,18 +79,21 @@ TEST(SdlPadsInXServer, VirtualControllersAreSeenAsTheirReplayOnTheHeadlessDevice
     if (!XServer::Installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
     ScratchFolder folder;
     std::ofstream(folder.path() + "/pads.rec") << PADS << "50 close\n";
-    const GameRun replayed = RunGame("seen_input_scenarios", {"ZELVO_REPLAY=" + folder.path() + "/pads.rec"});
+    const GameRun replayed = RunGame("seen_input_scenarios", {"ZELVO_REPLAY=" + folder.path() + "/pads.rec", "SEEN_PAD_HITS=1"});
     ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
-    EXPECT_EQ(PadLines(replayed.out), PADS);
+    EXPECT_EQ(PadLines(replayed.out), Seen(PADS));
+    EXPECT_NE(replayed.out.find("# 24 pad 1 hit B 2\n"), std::string::npos) << replayed.out;
 
     XServer server;
     ASSERT_TRUE(server.Start());
     const GameRun sdl = RunGame("seen_input_scenarios",
                                 {"ZELVO_DEVICE=sdl", "DISPLAY=" + server.display(), "SEEN_VIRTUAL_PADS=" + folder.path() + "/pads.rec",
-                                 "SEEN_RUMBLE=21:65535:1000:100", "ZELVO_FRAMES=50",
+                                 "SEEN_RUMBLE=21:65535:1000:100", "SEEN_PAD_HITS=1", "ZELVO_FRAMES=50",
                                  "LSAN_OPTIONS=suppressions=" ZELVO_SOURCE_DIR "/tests/support/lsan_system_libraries.supp"});
     ASSERT_EQ(sdl.exitCode, 0) << sdl.err;
-    EXPECT_EQ(PadLines(sdl.out), PADS) << sdl.out;
+    EXPECT_EQ(PadLines(sdl.out), Seen(PADS)) << sdl.out;
+    // Every button event between two frames is counted.
+    EXPECT_NE(sdl.out.find("# 24 pad 1 hit B 2\n"), std::string::npos) << sdl.out;
     // The rumble reached SDL's controller.
     EXPECT_NE(sdl.out.find("# 21 rumble 1\n"), std::string::npos) << sdl.out;
     EXPECT_NE(sdl.out.find(" motors 65535 1000\n"), std::string::npos) << sdl.out;

@@ -151,10 +151,12 @@ const char* RerEV::PadName(int32_t pad)
 void RerEV::StopDueRumble()
 {
     if (padsLoaded != 1) return;
-    const int64_t now = Milliseconds();
+    int64_t now = -1; // read only while some motor runs: every frame comes here
     for (DWORD i = 0; i < PAD_COUNT_MAX; ++i) {
         PadSlot& pad = pads[i];
-        if (pad.rumbleUntil == 0 || now < pad.rumbleUntil) continue;
+        if (pad.rumbleUntil == 0) continue;
+        if (now < 0) now = Milliseconds();
+        if (now < pad.rumbleUntil) continue;
         pad.rumbleUntil = 0;
         XINPUT_VIBRATION still = {0, 0};
         padSetState(i, &still);

@@ -243,7 +243,9 @@ void Start()
     }
 }
 
-void Record(const InputEvent& event)
+} // namespace
+
+void RecordDeliveredInput(const InputEvent& event)
 {
     Recorded& state = State();
     if (!state.record) return;
@@ -263,6 +265,8 @@ void Record(const InputEvent& event)
                         ") - the record is incomplete.");
     }
 }
+
+namespace {
 
 // An event of the replay (or a test's), at the pointer the replay's own events left.
 void DeliverReplayed(InputEvent event)
@@ -284,7 +288,6 @@ void DeliverReplayed(InputEvent event)
     if (event.kind == InputEvent::Kind::KEY && event.key == VK_SHIFT) state.pointer.shift = event.down;
     if (event.kind == InputEvent::Kind::KEY && event.key == VK_CONTROL) state.pointer.control = event.down;
     event.pointer = state.pointer;
-    event.live = false;
     DeliverInput(event);
 }
 
@@ -470,11 +473,6 @@ void ResetRecordedInput()
     Recorded& state = State();
     if (state.record) fclose(state.record);
     state = Recorded{};
-}
-
-void RecordDeliveredInput(const InputEvent& event)
-{
-    Record(event);
 }
 
 } // namespace zelvo::platform

@@ -54,9 +54,8 @@ struct InputEvent {
     std::string name;             // PAD_CONNECT
     int padControl = 0;           // PAD_BUTTON: an XINPUT_GAMEPAD_* bit; PAD_AXIS: a PadAxis
     int value = 0;                // PAD_AXIS
-    // Live events: the buttons and modifiers as the device has them. Replayed events get the
-    // state the replay's own events built.
-    bool live = false;
+    // The buttons and modifiers held: as the device has them for live events, as the replay's
+    // own events built them for replayed ones.
     PointerState pointer;
 };
 

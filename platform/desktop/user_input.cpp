@@ -170,7 +170,6 @@ HWND Target(HWND window)
 void Live(InputEvent event, HWND window)
 {
     if (ReplayingInput()) return;
-    event.live = true;
     DeliverTo(Target(window), event);
 }
 
@@ -178,10 +177,12 @@ void Live(InputEvent event, HWND window)
 
 void DeliverTo(HWND window, const InputEvent& event)
 {
-    // Only what reaches a window, or a pad, is written down.
-    const bool toWindow = event.kind != InputEvent::Kind::PAD_CONNECT && event.kind != InputEvent::Kind::PAD_DISCONNECT &&
-                          event.kind != InputEvent::Kind::PAD_BUTTON && event.kind != InputEvent::Kind::PAD_AXIS;
-    if (toWindow && !window) return;
+    // What goes to a window needs one (pads and the application's loss of the focus do not);
+    // only what is delivered is written down.
+    const bool pad = event.kind == InputEvent::Kind::PAD_CONNECT || event.kind == InputEvent::Kind::PAD_DISCONNECT ||
+                     event.kind == InputEvent::Kind::PAD_BUTTON || event.kind == InputEvent::Kind::PAD_AXIS;
+    const bool focusOut = event.kind == InputEvent::Kind::FOCUS && !event.down;
+    if (!pad && !focusOut && !window) return;
     RecordDeliveredInput(event);
     const PointerState& state = event.pointer;
     switch (event.kind) {
@@ -283,10 +284,7 @@ void UserDeactivatedApp()
     InputEvent event;
     event.kind = InputEvent::Kind::FOCUS;
     event.down = false;
-    if (ReplayingInput()) return;
-    event.live = true;
-    RecordDeliveredInput(event);
-    DeactivateAppForUser();
+    Live(event, nullptr);
 }
 
 void UserClosedWindow(HWND window)
@@ -294,7 +292,6 @@ void UserClosedWindow(HWND window)
     // A close is never left out: it is how the user stops a replay too.
     InputEvent event;
     event.kind = InputEvent::Kind::CLOSE;
-    event.live = true;
     if (!window) return;
     if (window == TheDesktop().MainWindow()) RecordDeliveredInput(event);
     PostMessageA(window, WM_CLOSE, 0, 0);

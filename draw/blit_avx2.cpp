@@ -58,8 +58,10 @@ struct MaskedAvx2Blocks {
     }
 };
 
-void MaskedBodyAvx2(const Rows& rows, const Format& f)
+void MaskedBodyAvx2(uint16_t* d, const uint16_t* s, ptrdiff_t dStride, ptrdiff_t sStride, int32_t w, int32_t h)
 {
+    const Rows rows = {d, s, nullptr, dStride, sStride, w, h};
+    const Format f = {};
     switch (rows.w) {
     case 16: return ForEachRow<MaskedAvx2Blocks<1>>(rows, f);
     case 32: return ForEachRow<MaskedAvx2Blocks<2>>(rows, f);

@@ -39,6 +39,25 @@ struct MaskedAvx512 {
     }
 };
 
+// The masked rows on their own rather than through ForEachRow: sprites of up to 32 pixels a
+// row, the common case, take one block a row with the same lanes throughout. It is kept a leaf
+// that needs no registers saved, because on some processors (AMD's Zen 4 among them) a load
+// that follows masked stores waits for them when its address looks like one of theirs (the
+// same place within a 4 KiB page), and the restored registers would be such loads at the end
+// of every sprite: 32 x 32 sprites took about a tenth longer with five of them.
+__attribute__((noinline)) void WideMaskedRowsAvx512(uint16_t* d, const uint16_t* s, ptrdiff_t dStride,
+                                                   ptrdiff_t sStride, int32_t w, int32_t h)
+{
+    MaskedRows<MaskedAvx512>(d, s, dStride, sStride, w, h);
+}
+
+void MaskedRowsAvx512(uint16_t* d, const uint16_t* s, ptrdiff_t dStride, ptrdiff_t sStride, int32_t w, int32_t h)
+{
+    if (w > 32) return WideMaskedRowsAvx512(d, s, dStride, sStride, w, h);
+    const __mmask32 lanes = FirstLanes(w);
+    for (; h > 0; --h, d += dStride, s += sStride) MaskedAvx512::Block(d, s, lanes);
+}
+
 struct AlphaAvx512 {
     static void Block(uint16_t* d, const uint16_t* s, const uint8_t* a, __mmask32 lanes, const Format& f)
     {
@@ -121,7 +140,7 @@ bool zelvo::draw::Avx512Built()
 
 zelvo::draw::BodySet zelvo::draw::Avx512Bodies()
 {
-    return {ForEachRow<MaskedAvx512>, ForEachRow<AlphaAvx512>, ForEachRow<AdditiveAvx512>, FillAvx512};
+    return {MaskedRowsAvx512, ForEachRow<AlphaAvx512>, ForEachRow<AdditiveAvx512>, FillAvx512};
 }
 
 #else

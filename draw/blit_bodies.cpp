@@ -15,13 +15,13 @@ namespace zelvo::draw {
 
 BodySet ScalarBodies()
 {
-    return {ForEachRow<MaskedScalar>, ForEachRow<AlphaScalar>, ForEachRow<AdditiveScalar>, FillScalar};
+    return {MaskedRows<MaskedScalar>, ForEachRow<AlphaScalar>, ForEachRow<AdditiveScalar>, FillScalar};
 }
 
 BodySet Sse2Bodies()
 {
 #if ZELVO_X86
-    return {ForEachRow<MaskedSse2>, ForEachRow<AlphaSse2>, ForEachRow<AdditiveSse2>, FillSse2};
+    return {MaskedRows<MaskedSse2>, ForEachRow<AlphaSse2>, ForEachRow<AdditiveSse2>, FillSse2};
 #else
     return ScalarBodies();
 #endif
@@ -63,11 +63,6 @@ Bodies BestBodies()
 
 namespace {
 
-struct Choice {
-    Bodies kind;
-    BodySet set;
-};
-
 BodySet SetFor(Bodies kind)
 {
     switch (kind) {
@@ -78,29 +73,23 @@ BodySet SetFor(Bodies kind)
     }
 }
 
-Choice& Chosen()
-{
-    static Choice chosen = {BestBodies(), SetFor(BestBodies())};
-    return chosen;
-}
+Bodies activeKind = BestBodies();
 
 } // namespace
+
+BodySet activeBodySet = SetFor(activeKind);
 
 bool UseBodies(Bodies bodies)
 {
     if (!BodiesSupported(bodies)) return false;
-    Chosen() = {bodies, SetFor(bodies)};
+    activeKind = bodies;
+    activeBodySet = SetFor(bodies);
     return true;
 }
 
 Bodies ActiveBodies()
 {
-    return Chosen().kind;
-}
-
-const BodySet& ActiveBodySet()
-{
-    return Chosen().set;
+    return activeKind;
 }
 
 const char* BodiesName(Bodies bodies)

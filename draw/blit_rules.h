@@ -31,11 +31,17 @@ struct Rows {
 
 typedef void (*BlitBody)(const Rows& rows, const Format& format);
 
+// The masked bodies take the rows in registers: a masked sprite goes from the slot to its body
+// with nothing stored and read back on the way (see MaskedRowsAvx512 for why that counts).
+typedef void (*MaskedBody)(uint16_t* d, const uint16_t* s, ptrdiff_t dStride, ptrdiff_t sStride, int32_t w,
+                           int32_t h);
+
 // h rows of w pixels from d on, dStride pixels apart, all set to one value (FillRect).
 typedef void (*FillBody)(uint16_t* d, ptrdiff_t dStride, int32_t w, int32_t h, uint16_t value);
 
 struct BodySet {
-    BlitBody masked, alpha, additive;
+    MaskedBody masked;
+    BlitBody alpha, additive;
     FillBody fill;
 };
 
@@ -45,8 +51,14 @@ BodySet Avx2Bodies();
 BodySet Avx512Bodies();
 bool Avx512Built(); // whether this build has the AVX-512 bodies at all
 
-// The bodies the blitters use now (blit.h chooses).
-const BodySet& ActiveBodySet();
+// The bodies the blitters use now: the best the processor runs from start-up on, until
+// UseBodies (blit.h) changes them. A plain object, so that the slots read the body they call
+// with one load.
+extern BodySet activeBodySet;
+inline const BodySet& ActiveBodySet()
+{
+    return activeBodySet;
+}
 
 } // namespace zelvo::draw
 
@@ -96,6 +108,13 @@ inline void ForEachRow(const Rows& r, const Format& f)
         if (ahead && y + ahead < h) AskForRow(d + (y + ahead) * dStride, w);
         RowRule::Row(d + y * dStride, s + y * sStride, a ? a + y * sStride : nullptr, w, f);
     }
+}
+
+// A masked row rule as a masked body.
+template <class RowRule>
+void MaskedRows(uint16_t* d, const uint16_t* s, ptrdiff_t dStride, ptrdiff_t sStride, int32_t w, int32_t h)
+{
+    ForEachRow<RowRule>({d, s, nullptr, dStride, sStride, w, h}, Format());
 }
 
 // ---- The per-pixel rules: the reference for every body. ----

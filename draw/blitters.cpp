@@ -43,37 +43,19 @@ inline bool ClipBlock(const RerEV& view, int32_t x, int32_t y, int64_t w, int64_
 {
     // The clip rectangle counts only where it lies on the back buffer: a game may set it wider
     // than the view (or anywhere at all), and the blitters must still never leave the buffer.
-    const int32_t viewWidth = view.viewWidth;
-    const int32_t clipLeft = std::max<int32_t>(view.clipLeft, 0), clipTop = std::max<int32_t>(view.clipTop, 0);
-    const int32_t clipRight = std::min<int32_t>(view.clipRight, viewWidth - 1);
-    const int32_t clipBottom = std::min<int32_t>(view.clipBottom, view.viewHeight - 1);
-    if (clipLeft > clipRight || clipTop > clipBottom) return false;
-    // Worked in 64 bits so that a position near the ends of the 32-bit range cannot wrap
-    // round into the view.
-    if (w <= 0 || h <= 0) return false;
-    const int64_t right = static_cast<int64_t>(x) + w - 1, bottom = static_cast<int64_t>(y) + h - 1;
-    if (right < clipLeft || x > clipRight || bottom < clipTop || y > clipBottom) return false;
-    int64_t first = static_cast<int64_t>(clipTop) * viewWidth + clipLeft;
-    int64_t columnsBefore = 0, rowsBefore = 0, visibleW = w, visibleH = h;
-    if (x < clipLeft) {
-        visibleW -= clipLeft - static_cast<int64_t>(x);
-        columnsBefore = clipLeft - static_cast<int64_t>(x);
-    } else {
-        first += static_cast<int64_t>(x) - clipLeft;
-    }
-    if (right > clipRight) visibleW -= right - clipRight;
-    if (y < clipTop) {
-        visibleH -= clipTop - static_cast<int64_t>(y);
-        rowsBefore = clipTop - static_cast<int64_t>(y);
-    } else {
-        first += (static_cast<int64_t>(y) - clipTop) * viewWidth;
-    }
-    if (bottom > clipBottom) visibleH -= bottom - clipBottom;
-    *start = static_cast<int32_t>(first);
-    *skipX = static_cast<int32_t>(columnsBefore);
-    *skipY = static_cast<int32_t>(rowsBefore);
-    *visibleWidth = static_cast<int32_t>(visibleW);
-    *visibleHeight = static_cast<int32_t>(visibleH);
+    // Worked in 64 bits so that a position near the ends of the 32-bit range cannot wrap round
+    // into the view. The visible part is [left, right) x [top, bottom) on the view.
+    const int64_t left = std::max<int64_t>(x, std::max<int32_t>(view.clipLeft, 0));
+    const int64_t top = std::max<int64_t>(y, std::max<int32_t>(view.clipTop, 0));
+    const int64_t right = std::min<int64_t>(x + w, static_cast<int64_t>(std::min<int32_t>(view.clipRight, view.viewWidth - 1)) + 1);
+    const int64_t bottom =
+        std::min<int64_t>(y + h, static_cast<int64_t>(std::min<int32_t>(view.clipBottom, view.viewHeight - 1)) + 1);
+    if (left >= right || top >= bottom) return false;
+    *start = static_cast<int32_t>(top * view.viewWidth + left);
+    *skipX = static_cast<int32_t>(left - x);
+    *skipY = static_cast<int32_t>(top - y);
+    *visibleWidth = static_cast<int32_t>(right - left);
+    *visibleHeight = static_cast<int32_t>(bottom - top);
     return true;
 }
 
@@ -140,7 +122,8 @@ void DrawRows(int32_t purpose, const Rows& rows)
 {
     switch (purpose) {
     case DRAW_SOLID: return ForEachRow<SolidRow>(rows, Format());
-    case DRAW_MASKED: return zelvo::draw::ActiveBodySet().masked(rows, Format());
+    case DRAW_MASKED:
+        return zelvo::draw::ActiveBodySet().masked(rows.d, rows.s, rows.dStride, rows.sStride, rows.w, rows.h);
     case DRAW_ALPHA: return zelvo::draw::ActiveBodySet().alpha(rows, CurrentFormat());
     default: return zelvo::draw::ActiveBodySet().additive(rows, CurrentFormat());
     }
@@ -204,12 +187,36 @@ int32_t slot::DrawSolid(int32_t x, int32_t y, Image* image)
     return result;
 }
 
+// The masked slot does the shared frame's work itself, in 32 bits and in few registers, so that
+// a sprite's rows reach the body in registers and as little as possible is read from memory on
+// the way: each such read waits when it looks like one of the masked stores still in flight
+// (see MaskedRowsAvx512), and the circles benchmark's 10,000 sprites a frame spent about a sixth
+// of their time on the way before.
 int32_t slot::DrawMasked(int32_t x, int32_t y, Image* image)
 {
-    int32_t result;
-    Rows rows;
-    if (Visible(x, y, image, DRAW_MASKED, false, &result, &rows)) zelvo::draw::ActiveBodySet().masked(rows, Format());
-    return result;
+    if (!image || image->GetPurpose() != DRAW_MASKED) {
+        Zelvo.RaiseError(IMAGEUSE_FAILED);
+        return 0;
+    }
+    if (!image->pixels || image->BytesPerPixel(image->format) < 2 || !Zelvo.backBits) return 1;
+    if (image->width <= 0 || image->height <= 0) return 1;
+    // The visible columns [left, right) and rows [top, bottom) on the view. The clip's edges lie
+    // on the view and the sizes are positive, so `edge - size` cannot wrap, and `x > edge - size`
+    // is `x + size > edge` without the sum.
+    const int32_t clipRight = std::min<int32_t>(Zelvo.clipRight, Zelvo.viewWidth - 1) + 1;
+    const int32_t left = std::max<int32_t>(x, std::max<int32_t>(Zelvo.clipLeft, 0));
+    const int32_t right = x > clipRight - image->width ? clipRight : x + image->width;
+    if (left >= right) return 1;
+    const int32_t clipBottom = std::min<int32_t>(Zelvo.clipBottom, Zelvo.viewHeight - 1) + 1;
+    const int32_t top = std::max<int32_t>(y, std::max<int32_t>(Zelvo.clipTop, 0));
+    const int32_t bottom = y > clipBottom - image->height ? clipBottom : y + image->height;
+    if (top >= bottom) return 1;
+    const ptrdiff_t stride = Zelvo.viewWidth, sStride = image->width;
+    zelvo::draw::ActiveBodySet().masked(
+        reinterpret_cast<uint16_t*>(Zelvo.backBits) + top * stride + left,
+        image->Pixels16() + static_cast<ptrdiff_t>(top - y) * sStride + (left - x), stride, sStride, right - left,
+        bottom - top);
+    return 1;
 }
 
 int32_t slot::DrawAlpha(int32_t x, int32_t y, Image* image)

@@ -58,19 +58,20 @@ struct MaskedAvx2Blocks {
     }
 };
 
-void MaskedBodyAvx2(uint16_t* d, const uint16_t* s, ptrdiff_t dStride, ptrdiff_t sStride, int32_t w, int32_t h)
+int32_t MaskedBodyAvx2(uint16_t* d, const uint16_t* s, ptrdiff_t dStride, ptrdiff_t sStride, int32_t w, int32_t h)
 {
     const Rows rows = {d, s, nullptr, dStride, sStride, w, h};
     const Format f = {};
     switch (rows.w) {
-    case 16: return ForEachRow<MaskedAvx2Blocks<1>>(rows, f);
-    case 32: return ForEachRow<MaskedAvx2Blocks<2>>(rows, f);
-    case 48: return ForEachRow<MaskedAvx2Blocks<3>>(rows, f);
-    case 64: return ForEachRow<MaskedAvx2Blocks<4>>(rows, f);
+    case 16: ForEachRow<MaskedAvx2Blocks<1>>(rows, f); break;
+    case 32: ForEachRow<MaskedAvx2Blocks<2>>(rows, f); break;
+    case 48: ForEachRow<MaskedAvx2Blocks<3>>(rows, f); break;
+    case 64: ForEachRow<MaskedAvx2Blocks<4>>(rows, f); break;
     default:
         if (rows.w % 16 == 0) ForEachRow<MaskedAvx2WholeBlocks>(rows, f);
         else ForEachRow<MaskedAvx2>(rows, f);
     }
+    return 1;
 }
 
 struct AlphaAvx2 {

@@ -45,17 +45,18 @@ struct MaskedAvx512 {
 // that follows masked stores waits for them when its address looks like one of theirs (the
 // same place within a 4 KiB page), and the restored registers would be such loads at the end
 // of every sprite: 32 x 32 sprites took about a tenth longer with five of them.
-__attribute__((noinline)) void WideMaskedRowsAvx512(uint16_t* d, const uint16_t* s, ptrdiff_t dStride,
-                                                   ptrdiff_t sStride, int32_t w, int32_t h)
+__attribute__((noinline)) int32_t WideMaskedRowsAvx512(uint16_t* d, const uint16_t* s, ptrdiff_t dStride,
+                                                      ptrdiff_t sStride, int32_t w, int32_t h)
 {
-    MaskedRows<MaskedAvx512>(d, s, dStride, sStride, w, h);
+    return MaskedRows<MaskedAvx512>(d, s, dStride, sStride, w, h);
 }
 
-void MaskedRowsAvx512(uint16_t* d, const uint16_t* s, ptrdiff_t dStride, ptrdiff_t sStride, int32_t w, int32_t h)
+int32_t MaskedRowsAvx512(uint16_t* d, const uint16_t* s, ptrdiff_t dStride, ptrdiff_t sStride, int32_t w, int32_t h)
 {
     if (w > 32) return WideMaskedRowsAvx512(d, s, dStride, sStride, w, h);
     const __mmask32 lanes = FirstLanes(w);
     for (; h > 0; --h, d += dStride, s += sStride) MaskedAvx512::Block(d, s, lanes);
+    return 1;
 }
 
 struct AlphaAvx512 {

@@ -31,10 +31,11 @@ struct Rows {
 
 typedef void (*BlitBody)(const Rows& rows, const Format& format);
 
-// The masked bodies take the rows in registers: a masked sprite goes from the slot to its body
-// with nothing stored and read back on the way (see MaskedRowsAvx512 for why that counts).
-typedef void (*MaskedBody)(uint16_t* d, const uint16_t* s, ptrdiff_t dStride, ptrdiff_t sStride, int32_t w,
-                           int32_t h);
+// The masked bodies take the rows in registers and answer 1, the slot's answer for an image it
+// drew, so that the slot ends by jumping to its body with nothing stored and read back on the way
+// (see MaskedRowsAvx512 for why that counts).
+typedef int32_t (*MaskedBody)(uint16_t* d, const uint16_t* s, ptrdiff_t dStride, ptrdiff_t sStride, int32_t w,
+                              int32_t h);
 
 // h rows of w pixels from d on, dStride pixels apart, all set to one value (FillRect).
 typedef void (*FillBody)(uint16_t* d, ptrdiff_t dStride, int32_t w, int32_t h, uint16_t value);
@@ -112,9 +113,10 @@ inline void ForEachRow(const Rows& r, const Format& f)
 
 // A masked row rule as a masked body.
 template <class RowRule>
-void MaskedRows(uint16_t* d, const uint16_t* s, ptrdiff_t dStride, ptrdiff_t sStride, int32_t w, int32_t h)
+int32_t MaskedRows(uint16_t* d, const uint16_t* s, ptrdiff_t dStride, ptrdiff_t sStride, int32_t w, int32_t h)
 {
     ForEachRow<RowRule>({d, s, nullptr, dStride, sStride, w, h}, Format());
+    return 1;
 }
 
 // ---- The per-pixel rules: the reference for every body. ----

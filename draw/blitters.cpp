@@ -38,24 +38,29 @@ Format CurrentFormat()
 // Where a w x h block placed at (x, y) meets the clip rectangle, on the back buffer: the first
 // destination pixel, how many of the block's columns and rows lie before the visible part, and
 // its size. Inline: the slots call it for every image they draw.
-inline bool ClipBlock(const RerEV& view, int32_t x, int32_t y, int64_t w, int64_t h, int32_t* start, int32_t* skipX,
+inline bool ClipBlock(const RerEV& view, int32_t x, int32_t y, int32_t w, int32_t h, int32_t* start, int32_t* skipX,
                       int32_t* skipY, int32_t* visibleWidth, int32_t* visibleHeight)
 {
     // The clip rectangle counts only where it lies on the back buffer: a game may set it wider
     // than the view (or anywhere at all), and the blitters must still never leave the buffer.
-    // Worked in 64 bits so that a position near the ends of the 32-bit range cannot wrap round
-    // into the view. The visible part is [left, right) x [top, bottom) on the view.
-    const int64_t left = std::max<int64_t>(x, std::max<int32_t>(view.clipLeft, 0));
-    const int64_t top = std::max<int64_t>(y, std::max<int32_t>(view.clipTop, 0));
-    const int64_t clipRight = std::min<int32_t>(view.clipRight, view.viewWidth - 1);
-    const int64_t clipBottom = std::min<int32_t>(view.clipBottom, view.viewHeight - 1);
-    const int64_t right = std::min<int64_t>(x + w, clipRight + 1), bottom = std::min<int64_t>(y + h, clipBottom + 1);
-    if (left >= right || top >= bottom) return false;
-    *start = static_cast<int32_t>(top * view.viewWidth + left);
-    *skipX = static_cast<int32_t>(left - x);
-    *skipY = static_cast<int32_t>(top - y);
-    *visibleWidth = static_cast<int32_t>(right - left);
-    *visibleHeight = static_cast<int32_t>(bottom - top);
+    // The visible part is [left, right) x [top, bottom) on the view; a position and a size are
+    // added in 64 bits only to be compared, so that a position near the ends of the 32-bit range
+    // cannot wrap round into the view. In 32 bits otherwise and in few registers: the masked
+    // slot works this out for every sprite (see there).
+    if (w <= 0 || h <= 0) return false;
+    const int32_t clipRight = std::min<int32_t>(view.clipRight, view.viewWidth - 1) + 1;
+    const int32_t left = std::max<int32_t>(x, std::max<int32_t>(view.clipLeft, 0));
+    const int32_t right = static_cast<int64_t>(x) + w > clipRight ? clipRight : x + w;
+    if (left >= right) return false;
+    const int32_t clipBottom = std::min<int32_t>(view.clipBottom, view.viewHeight - 1) + 1;
+    const int32_t top = std::max<int32_t>(y, std::max<int32_t>(view.clipTop, 0));
+    const int32_t bottom = static_cast<int64_t>(y) + h > clipBottom ? clipBottom : y + h;
+    if (top >= bottom) return false;
+    *start = top * view.viewWidth + left;
+    *skipX = left - x;
+    *skipY = top - y;
+    *visibleWidth = right - left;
+    *visibleHeight = bottom - top;
     return true;
 }
 
@@ -188,11 +193,11 @@ int32_t slot::DrawSolid(int32_t x, int32_t y, Image* image)
     return result;
 }
 
-// The masked slot does the shared frame's work itself, in 32 bits and in few registers, and ends
-// by jumping to the body with the rows in registers: each read from memory on the way waits when
-// it looks like one of the previous sprite's masked stores still in flight (see
-// MaskedRowsAvx512). The circles benchmark's 10,000 sprites a frame took 220 us a frame through
-// the shared frame, 174 us this way.
+// The masked slot takes the shared frame's steps itself and ends by jumping to the body with the
+// rows in registers: each read from memory on the way waits when it looks like one of the
+// previous sprite's masked stores still in flight (see MaskedRowsAvx512). The circles
+// benchmark's 10,000 sprites a frame took 220 us a frame through the shared frame, 176 us this
+// way.
 int32_t slot::DrawMasked(int32_t x, int32_t y, Image* image)
 {
     if (!image || image->GetPurpose() != DRAW_MASKED) {
@@ -200,22 +205,12 @@ int32_t slot::DrawMasked(int32_t x, int32_t y, Image* image)
         return 0;
     }
     if (!image->pixels || image->BytesPerPixel(image->format) < 2 || !Zelvo.backBits) return 1;
-    if (image->width <= 0 || image->height <= 0) return 1;
-    // The visible columns [left, right) and rows [top, bottom) on the view; a position and a size
-    // are added in 64 bits only to be compared, so that the sum cannot wrap.
-    const int32_t clipRight = std::min<int32_t>(Zelvo.clipRight, Zelvo.viewWidth - 1) + 1;
-    const int32_t left = std::max<int32_t>(x, std::max<int32_t>(Zelvo.clipLeft, 0));
-    const int32_t right = static_cast<int64_t>(x) + image->width > clipRight ? clipRight : x + image->width;
-    if (left >= right) return 1;
-    const int32_t clipBottom = std::min<int32_t>(Zelvo.clipBottom, Zelvo.viewHeight - 1) + 1;
-    const int32_t top = std::max<int32_t>(y, std::max<int32_t>(Zelvo.clipTop, 0));
-    const int32_t bottom = static_cast<int64_t>(y) + image->height > clipBottom ? clipBottom : y + image->height;
-    if (top >= bottom) return 1;
-    const ptrdiff_t stride = Zelvo.viewWidth, sStride = image->width;
-    return zelvo::draw::ActiveBodySet().masked(
-        reinterpret_cast<uint16_t*>(Zelvo.backBits) + top * stride + left,
-        image->Pixels16() + static_cast<ptrdiff_t>(top - y) * sStride + (left - x), stride, sStride, right - left,
-        bottom - top);
+    int32_t start, skipX, skipY, w, h;
+    if (!ClipBlock(Zelvo, x, y, image->width, image->height, &start, &skipX, &skipY, &w, &h)) return 1;
+    const ptrdiff_t sStride = image->width;
+    return zelvo::draw::ActiveBodySet().masked(reinterpret_cast<uint16_t*>(Zelvo.backBits) + start,
+                                               image->Pixels16() + skipY * sStride + skipX, Zelvo.viewWidth,
+                                               sStride, w, h);
 }
 
 int32_t slot::DrawAlpha(int32_t x, int32_t y, Image* image)

@@ -1,7 +1,7 @@
 // blit.h: which instruction set the image blitters use. Each blitter has a plain body, the
 // reference, and on x86-64 an SSE2 body, an AVX2 body and an AVX-512 body (AVX-512BW and VL;
 // not in the Windows build) that give exactly the same pixels.
-// The best body the processor runs is chosen the first time a blitter runs; tests and
+// The best body the processor runs is chosen when the program starts; tests and
 // benchmarks switch bodies to compare them:
 //
 //   zelvo::draw::UseBodies(zelvo::draw::Bodies::SCALAR);  // the reference

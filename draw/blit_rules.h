@@ -54,9 +54,9 @@ bool Avx512Built(); // whether this build has the AVX-512 bodies at all
 
 // The bodies the blitters use now: the best the processor runs from start-up on, until
 // UseBodies (blit.h) changes them. A plain object, so that the slots read the body they call
-// with one load.
+// with one load (and the accessor of internal linkage, as everything else here).
 extern BodySet activeBodySet;
-inline const BodySet& ActiveBodySet()
+static inline const BodySet& ActiveBodySet()
 {
     return activeBodySet;
 }

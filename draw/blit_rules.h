@@ -1,8 +1,9 @@
-// blit_rules.h: what the image blitters do to each pixel, and the one loop over the visible
-// rows that every body shares. Internal to draw/: blitters.cpp runs the bodies, and each
-// instruction set's bodies are built in their own file (blit_bodies.cpp, blit_avx2.cpp) from
-// the rules here. Everything here has internal linkage, so a file built for AVX2 never lends
-// its code to a file built without it.
+// blit_rules.h: what the image blitters do to each pixel, and the loop over the visible rows
+// that the bodies share (the AVX-512 masked body keeps a loop of its own for narrow rows).
+// Internal to draw/: blitters.cpp runs the bodies, and each instruction set's bodies are built
+// in their own file (blit_bodies.cpp, blit_avx2.cpp, blit_avx512.cpp) from the rules here.
+// Everything here has internal linkage, so a file built for AVX2 never lends its code to a file
+// built without it.
 #ifndef ZELVO_DRAW_BLIT_RULES_H
 #define ZELVO_DRAW_BLIT_RULES_H
 

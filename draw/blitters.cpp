@@ -75,21 +75,30 @@ inline bool Clip(const RerEV& view, int32_t x, int32_t y, const Image* image, in
     return true;
 }
 
-// The frame every image slot shares: refuse an image of another purpose, draw nothing for a
-// missing array, clip; true with the visible rows when there is something to draw.
-bool Visible(int32_t x, int32_t y, Image* image, int32_t purpose, bool needsAlpha, int32_t* result, Rows* rows)
+// The first steps every image slot takes: an image of another purpose is refused (false, with
+// the report), and one with a missing array, or no locked buffer to draw into, draws nothing.
+inline bool OfPurpose(Image* image, int32_t purpose)
 {
-    if (!image || image->GetPurpose() != purpose) {
-        Zelvo.RaiseError(IMAGEUSE_FAILED);
-        *result = 0;
-        return false;
-    }
-    *result = 1;
+    if (image && image->GetPurpose() == purpose) return true;
+    Zelvo.RaiseError(IMAGEUSE_FAILED);
+    return false;
+}
+
+inline bool Drawable(Image* image, bool needsAlpha)
+{
     // A colour array of one byte per pixel (a depth-4 or depth-8 image given a purpose by
     // hand) is too small to be read as 16-bit pixels: it counts as missing.
     if (!image->pixels || image->BytesPerPixel(image->format) < 2) return false;
     if (needsAlpha && !image->alpha) return false;
-    if (!Zelvo.backBits) return false; // no locked buffer to draw into
+    return Zelvo.backBits != nullptr;
+}
+
+// The frame every image slot shares: refuse an image of another purpose, draw nothing for a
+// missing array, clip; true with the visible rows when there is something to draw.
+bool Visible(int32_t x, int32_t y, Image* image, int32_t purpose, bool needsAlpha, int32_t* result, Rows* rows)
+{
+    *result = OfPurpose(image, purpose) ? 1 : 0;
+    if (!*result || !Drawable(image, needsAlpha)) return false;
     int32_t start, skip, visibleWidth, visibleHeight;
     if (!Clip(Zelvo, x, y, image, &start, &skip, &visibleWidth, &visibleHeight)) return false;
     rows->d = reinterpret_cast<uint16_t*>(Zelvo.backBits) + start;
@@ -200,11 +209,8 @@ int32_t slot::DrawSolid(int32_t x, int32_t y, Image* image)
 // way.
 int32_t slot::DrawMasked(int32_t x, int32_t y, Image* image)
 {
-    if (!image || image->GetPurpose() != DRAW_MASKED) {
-        Zelvo.RaiseError(IMAGEUSE_FAILED);
-        return 0;
-    }
-    if (!image->pixels || image->BytesPerPixel(image->format) < 2 || !Zelvo.backBits) return 1;
+    if (!OfPurpose(image, DRAW_MASKED)) return 0;
+    if (!Drawable(image, false)) return 1;
     int32_t start, skipX, skipY, w, h;
     if (!ClipBlock(Zelvo, x, y, image->width, image->height, &start, &skipX, &skipY, &w, &h)) return 1;
     const ptrdiff_t sStride = image->width;

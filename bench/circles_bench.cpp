@@ -14,7 +14,8 @@
 // second. The summary compares the best of interleaved repetitions.
 //
 // Then a scaling table: the same frame with 100, 1,000 and 10,000 sprites, in the 800 x 500
-// view and in a 1920 x 1080 one, the three ways side by side. The engine starts once per
+// view and in a 1920 x 1080 one, the three ways side by side, and a fourth: Zelvo with the
+// sprites as one list for DrawImages, kept beside the circles and placed again after each move. The engine starts once per
 // process, so the 1920 x 1080 rows come from this program run again with --view=1920x1080 (which
 // measures only the scaling rows of that view and prints them as "scaling ..." lines).
 #include <benchmark/benchmark.h>
@@ -73,24 +74,39 @@ void Move(std::vector<Circle>& circles)
     }
 }
 
-void ZelvoFrames(benchmark::State& state, int part, int count)
+// The sprites' list for DrawImages, kept beside the circles as a game keeps its sprites' places.
+void Place(const std::vector<Circle>& circles, std::vector<ImageAt>& entries)
+{
+    entries.resize(circles.size());
+    for (size_t i = 0; i < circles.size(); ++i)
+        entries[i] = {static_cast<int32_t>(circles[i].x), static_cast<int32_t>(circles[i].y), &sprite};
+}
+
+// The sprites through DrawMasked one call each, or (list) as one list for DrawImages, placed
+// again after each move.
+void ZelvoFrames(benchmark::State& state, int part, int count, bool list)
 {
     // A frame that is not presented would not be the same work.
     if (Zelvo.status != INIT_OK || !Zelvo.active || GetForegroundWindow() != Zelvo.window) {
         state.SkipWithError("the engine did not start, or its window is not in the foreground");
         return;
     }
+    std::vector<ImageAt> entries;
     for (auto _ : state) {
         std::vector<Circle> circles(start.begin(), start.begin() + count);
+        if (list) Place(circles, entries);
         for (int frame = 0; frame < FRAMES; ++frame) {
             Zelvo.ViewLock();
             if (part & CLEAR) Zelvo.ClearView();
-            if (part & SPRITES)
+            if ((part & SPRITES) && list)
+                Zelvo.DrawImages(entries.data(), static_cast<int32_t>(entries.size()));
+            else if (part & SPRITES)
                 for (const Circle& c : circles)
                     Zelvo.DrawMasked(static_cast<int32_t>(c.x), static_cast<int32_t>(c.y), &sprite);
             Zelvo.ViewUnlock();
             if (part & COPY) Zelvo.ViewUpdate();
             Move(circles);
+            if (list) Place(circles, entries);
         }
     }
     state.SetItemsProcessed(state.iterations() * FRAMES);
@@ -153,10 +169,10 @@ std::string ScalingName(const char* way, int count)
            std::to_string(count);
 }
 
-// One row of the scaling table: microseconds a frame for the three ways.
+// One row of the scaling table: microseconds a frame for the ways.
 struct ScalingRow {
     int width, height, count;
-    double zelvo, sdl, bound;
+    double zelvo, sdl, bound, zelvoList;
 };
 
 // This program run again for another view; its "scaling" lines give that view's rows.
@@ -177,8 +193,8 @@ std::vector<ScalingRow> RowsOfAnotherView(const char* view, int argc, char** arg
     while (fgets(line, sizeof line, child)) {
         ScalingRow row;
         const char* at = strstr(line, "scaling ");
-        if (at && sscanf(at, "scaling %d %d %d %lf %lf %lf", &row.width, &row.height, &row.count, &row.zelvo, &row.sdl,
-                   &row.bound) == 6)
+        if (at && sscanf(at, "scaling %d %d %d %lf %lf %lf %lf", &row.width, &row.height, &row.count, &row.zelvo,
+                         &row.sdl, &row.bound, &row.zelvoList) == 7)
             rows.push_back(row);
     }
     pclose(child);
@@ -233,14 +249,16 @@ int main(int argc, char** argv)
     const std::pair<const char*, int> parts[] = {{"", WHOLE}, {"/clear", CLEAR}, {"/sprites", SPRITES}, {"/copy", COPY}};
     if (!scalingOnly)
         for (const auto& [suffix, part] : parts) {
-            Best(benchmark::RegisterBenchmark((std::string("Zelvo_frames") + suffix).c_str(), ZelvoFrames, part, CIRCLE_COUNT));
+            Best(benchmark::RegisterBenchmark((std::string("Zelvo_frames") + suffix).c_str(), ZelvoFrames, part, CIRCLE_COUNT, false));
             Best(benchmark::RegisterBenchmark((std::string("SDL2_rle_frames") + suffix).c_str(), SdlFrames, part, CIRCLE_COUNT));
             Best(benchmark::RegisterBenchmark((std::string("memory_bound_frames") + suffix).c_str(), BoundFrames, part, CIRCLE_COUNT));
         }
-    // The whole frame with more sprites (the 100 of the 800 x 500 view are the frames above).
+    // The whole frame with more sprites (the 100 of the 800 x 500 view are the frames above), and
+    // with every count the sprites as one list.
     for (int n : SPRITE_COUNTS) {
+        Best(benchmark::RegisterBenchmark(ScalingName("Zelvo_list", n).c_str(), ZelvoFrames, WHOLE, n, true));
         if (!scalingOnly && n == CIRCLE_COUNT) continue;
-        Best(benchmark::RegisterBenchmark(ScalingName("Zelvo", n).c_str(), ZelvoFrames, WHOLE, n));
+        Best(benchmark::RegisterBenchmark(ScalingName("Zelvo", n).c_str(), ZelvoFrames, WHOLE, n, false));
         Best(benchmark::RegisterBenchmark(ScalingName("SDL2_rle", n).c_str(), SdlFrames, WHOLE, n));
         Best(benchmark::RegisterBenchmark(ScalingName("memory_bound", n).c_str(), BoundFrames, WHOLE, n));
     }
@@ -258,11 +276,13 @@ int main(int argc, char** argv)
         const bool main = !scalingOnly && n == CIRCLE_COUNT;
         scaling.push_back({viewW, viewH, n, micro(main ? "Zelvo_frames" : ScalingName("Zelvo", n)),
                            micro(main ? "SDL2_rle_frames" : ScalingName("SDL2_rle", n)),
-                           micro(main ? "memory_bound_frames" : ScalingName("memory_bound", n))});
+                           micro(main ? "memory_bound_frames" : ScalingName("memory_bound", n)),
+                           micro(ScalingName("Zelvo_list", n))});
     }
     if (scalingOnly) {
         for (const ScalingRow& r : scaling)
-            printf("scaling %d %d %d %.3f %.3f %.3f\n", r.width, r.height, r.count, r.zelvo, r.sdl, r.bound);
+            printf("scaling %d %d %d %.3f %.3f %.3f %.3f\n", r.width, r.height, r.count, r.zelvo, r.sdl, r.bound,
+                   r.zelvoList);
     } else {
         const auto fps = [&](const char* name) {
             auto it = recorder.seconds.find(name);
@@ -296,12 +316,14 @@ int main(int argc, char** argv)
     if (!scalingOnly) {
         for (const ScalingRow& r : RowsOfAnotherView("1920x1080", argc, argv)) scaling.push_back(r);
         printf("\nScaling: the whole frame, microseconds, best of the runs (Zelvo / SDL2 and Zelvo / bound in "
-               "frames per second):\n");
-        printf("  %-10s %8s %10s %10s %10s %8s %8s\n", "view", "sprites", "Zelvo", "SDL2 RLE", "bound", "/SDL2", "/bound");
+               "frames per second;\n  list: the sprites drawn as one list by DrawImages):\n");
+        printf("  %-10s %8s %10s %10s %10s %8s %8s %10s %8s\n", "view", "sprites", "Zelvo", "SDL2 RLE", "bound", "/SDL2",
+               "/bound", "list", "/bound");
         for (const ScalingRow& r : scaling) {
             const std::string view = std::to_string(r.width) + "x" + std::to_string(r.height);
-            printf("  %-10s %8d %10.1f %10.1f %10.1f %8.2f %8.2f\n", view.c_str(), r.count, r.zelvo, r.sdl, r.bound,
-                   r.zelvo > 0 ? r.sdl / r.zelvo : 0.0, r.zelvo > 0 ? r.bound / r.zelvo : 0.0);
+            printf("  %-10s %8d %10.1f %10.1f %10.1f %8.2f %8.2f %10.1f %8.2f\n", view.c_str(), r.count, r.zelvo, r.sdl,
+                   r.bound, r.zelvo > 0 ? r.sdl / r.zelvo : 0.0, r.zelvo > 0 ? r.bound / r.zelvo : 0.0, r.zelvoList,
+                   r.zelvoList > 0 ? r.bound / r.zelvoList : 0.0);
         }
     }
     return 0;

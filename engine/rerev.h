@@ -59,6 +59,12 @@ struct DrawTable {
     ImageSlot drawAdditive; // slot 4, DRAW_ADDITIVE
 };
 
+// One entry of a list for DrawImages: a prepared image and where its top-left corner goes.
+struct ImageAt {
+    int32_t x, y;
+    Image* image;
+};
+
 // The slot functions the layout step installs (bodies in draw/).
 namespace slot {
 int32_t DrawPixel(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b);
@@ -344,6 +350,17 @@ public:
     // IMAGEUSE_FAILED raised) for an image without a purpose, and 0 before the display stage.
     int32_t DrawRegion(int32_t x, int32_t y, Image* image, int32_t sx, int32_t sy, int32_t w, int32_t h,
                        int32_t flags);
+    // A list of prepared images of any purposes, each drawn through the slot of its own purpose
+    // (as DrawSolid .. DrawAdditive call it), in the list's order: exactly the pixels of those
+    // calls one after another. An entry with no image or an image without a purpose 1..4 is
+    // refused as DrawRegion refuses it (IMAGEUSE_FAILED) and the others are still drawn. Returns
+    // how many entries were in order (count when all were); 0 before the display stage, and for
+    // a null list or a count below 1. With the engine's own slots, the list is drawn a band of
+    // rows at a time (512 KiB of the back buffer at most), every entry that reaches the band in
+    // the list's order, so that the band stays in the cache while its sprites are drawn: many
+    // sprites take less time than through one call each. The clip rectangle is as it was when
+    // the call returns.
+    int32_t DrawImages(const ImageAt* list, int32_t count);
     // Fades what DrawAlpha, DrawAdditive and DrawRegion of those purposes draw from now on:
     // with o the opacity, an alpha pixel's premultiplied colour channels and its alpha, and an
     // additive pixel's colour channels, become (v * o + 127) / 255 before the blend. 255 (the

@@ -15,9 +15,10 @@
 //
 // Then a scaling table: the same frame with 100, 1,000 and 10,000 sprites, in the 800 x 500
 // view and in a 1920 x 1080 one, the three ways side by side, and a fourth: Zelvo with the
-// sprites as one list for DrawImages, kept beside the circles and placed again after each move. The engine starts once per
-// process, so the 1920 x 1080 rows come from this program run again with --view=1920x1080 (which
-// measures only the scaling rows of that view and prints them as "scaling ..." lines).
+// sprites as one list for DrawImages, kept beside the circles and placed again after each move.
+// The engine starts once per process, so the 1920 x 1080 rows come from this program run again
+// with --view=1920x1080 (which measures only the scaling rows of that view and prints them as
+// "scaling ..." lines).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>

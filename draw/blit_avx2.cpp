@@ -41,11 +41,39 @@ struct MaskedAvx2 {
     }
 };
 
-// Rows of whole blocks, the usual sprite widths, without the checks for a rest.
-struct MaskedAvx2WholeBlocks {
-    static void Row(uint16_t* d, const uint16_t* s, const uint8_t*, int32_t w, const Format&)
+// Rows wider than 64 pixels, two blocks at a time: a pair with no transparent pixel is stored
+// without reading the back buffer, a wholly transparent pair is left alone, any other is blended
+// as above. A large sprite's rows are mostly long stretches of one or the other, so the branch
+// goes the same way pair after pair; on narrow rows every row is mostly edge, and the blocks
+// there keep no branch. 100 masked sprites of 256 x 256 took 194 to 208 us this way against 268
+// to 320 us blended (bench/README.md).
+struct MaskedAvx2Wide {
+    static constexpr bool READS_DESTINATION = false;
+    static void Row(uint16_t* d, const uint16_t* s, const uint8_t* a, int32_t w, const Format& f)
     {
-        MaskedBlocksAvx2(d, s, w / 16);
+        const __m256i zero = _mm256_setzero_si256();
+        int32_t x = 0;
+        for (; x + 32 <= w; x += 32) {
+            const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+            const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x + 16));
+            const __m256i firstKeep = _mm256_cmpeq_epi16(first, zero), secondKeep = _mm256_cmpeq_epi16(second, zero);
+            __m256i* at = reinterpret_cast<__m256i*>(d + x);
+            const __m256i anyKept = _mm256_or_si256(firstKeep, secondKeep);
+            if (_mm256_testz_si256(anyKept, anyKept)) {
+                _mm256_storeu_si256(at, first);
+                _mm256_storeu_si256(at + 1, second);
+                continue;
+            }
+            const __m256i allKept = _mm256_and_si256(firstKeep, secondKeep);
+            if (_mm256_testc_si256(allKept, _mm256_set1_epi32(-1))) continue;
+            _mm256_storeu_si256(at, Select256(firstKeep, _mm256_loadu_si256(at), first));
+            _mm256_storeu_si256(at + 1, Select256(secondKeep, _mm256_loadu_si256(at + 1), second));
+        }
+        if (x + 16 <= w) {
+            MaskedBlockAvx2(d + x, s + x);
+            x += 16;
+        }
+        MaskedSse2::Row(d + x, s + x, a, w - x, f);
     }
 };
 
@@ -68,7 +96,7 @@ int32_t MaskedBodyAvx2(uint16_t* d, const uint16_t* s, ptrdiff_t dStride, ptrdif
     case 48: ForEachRow<MaskedAvx2Blocks<3>>(rows, f); break;
     case 64: ForEachRow<MaskedAvx2Blocks<4>>(rows, f); break;
     default:
-        if (rows.w % 16 == 0) ForEachRow<MaskedAvx2WholeBlocks>(rows, f);
+        if (rows.w > 64) ForEachRow<MaskedAvx2Wide>(rows, f);
         else ForEachRow<MaskedAvx2>(rows, f);
     }
     return 1;

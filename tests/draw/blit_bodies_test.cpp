@@ -97,6 +97,43 @@ TEST(BlitBodies, MaskedRowsOfWholeBlocksMatchThePlainRule)
     }
 }
 
+// Rows wider than 64 pixels made of long stretches, as a large sprite's are: wholly opaque and
+// wholly transparent blocks and pairs of blocks come up, beside the edges between them, at every
+// width from 65 to 200 and every alignment of the row.
+TEST(BlitBodies, WideMaskedRowsOfLongStretchesMatchThePlainRule)
+{
+    RestoreBodies restore;
+    std::mt19937 random(20270104);
+    BackBuffer view(260, 12, Layout::RGB565, 263);
+    std::vector<uint16_t> background(static_cast<size_t>(view.Stride()) * view.Height());
+    std::uniform_int_distribution<int> stretch(1, 90), colour(1, 0xFFFF);
+    for (int width = 65; width <= 200; ++width) {
+        Image image;
+        image.CreateBlank(width, 5, DRAW_MASKED);
+        for (int y = 0; y < 5; ++y) {
+            bool opaque = (width + y) % 2 == 0;
+            for (int x = 0; x < width;) {
+                const int end = std::min(width, x + stretch(random));
+                for (; x < end; ++x) image.Pixels16()[y * width + x] = static_cast<uint16_t>(opaque ? colour(random) : 0);
+                opaque = !opaque;
+            }
+        }
+        const int x = width % 19 - 3;
+        RandomFill(background, random);
+        std::vector<uint16_t> expected = background;
+        Zelvo.SetClip(0, 0, 259, 11);
+        ReferenceDraw(DRAW_MASKED, expected, view.Stride(), x, 3, image);
+        for (Bodies b : {Bodies::SCALAR, Bodies::SSE2, Bodies::AVX2, Bodies::AVX512}) {
+            if (!zelvo::draw::BodiesSupported(b)) continue;
+            ASSERT_TRUE(zelvo::draw::UseBodies(b));
+            view.Load(background);
+            ASSERT_EQ(Draw(DRAW_MASKED, x, 3, &image), 1);
+            ASSERT_EQ(view.Snapshot(), expected) << zelvo::draw::BodiesName(b) << " width " << width << " at x " << x;
+            ASSERT_TRUE(view.GuardsIntact());
+        }
+    }
+}
+
 // FillRect's vector stores: every width from 1 to 70 (each remainder of 8 and 16), at every
 // alignment of the row, cut by the view's edges, the same pixels as the one-pixel-a-store rule.
 TEST(BlitBodies, FilledRectanglesMatchThePlainRule)

@@ -87,6 +87,45 @@ TEST_F(TiledDrawing, OffsetsATileApartDrawTheSamePicture)
     }
 }
 
+// The engine's own solid slot draws the tiles' picture a row at a time; a slot that only passes
+// each tile on to the blitter gets the tiles one by one. Both must give the same pixels, for
+// tiles from one pixel to larger than the view, at offsets of every sign (exact multiples and
+// the ends of the 32-bit range among them), under clip rectangles inside and beyond the view.
+int32_t TileByTile(int32_t x, int32_t y, Image* image)
+{
+    return slot::DrawSolid(x, y, image);
+}
+
+TEST_F(TiledDrawing, RowByRowGivesThePixelsOfTheTilesOneByOne)
+{
+    const std::pair<int32_t, int32_t> sizes[] = {{1, 1}, {3, 7}, {32, 32}, {64, 48}, {33, 1}, {1, 40}, {900, 600}};
+    const std::pair<int32_t, int32_t> offsets[] = {{0, 0}, {-30, 17}, {-64, -96}, {250, -1000}, {5, 3},
+                                                   {INT32_MAX, INT32_MIN}, {INT32_MIN, INT32_MAX}, {-1, -1}};
+    const int32_t clips[][4] = {{0, 0, WIDTH - 1, HEIGHT - 1}, {13, 7, 500, 301}, {-40, -40, 5000, 5000},
+                                {100, 100, 100, 400}, {300, 200, 299, 250}};
+    uint32_t seed = 1;
+    for (const auto& size : sizes) {
+        Image tile;
+        tile.CreateBlank(size.first, size.second, DRAW_SOLID);
+        for (int32_t i = 0; i < size.first * size.second; ++i)
+            tile.Pixels16()[i] = static_cast<uint16_t>((seed = seed * 1103515245 + 12345) >> 16);
+        for (const auto& offset : offsets)
+            for (const auto& clip : clips) {
+                Zelvo.SetClip(clip[0], clip[1], clip[2], clip[3]);
+                buffer_.assign(buffer_.size(), UNTOUCHED);
+                Zelvo.drawTable.drawSolid = TileByTile;
+                EXPECT_EQ(Zelvo.DrawTiled(offset.first, offset.second, &tile), 1);
+                const std::vector<uint16_t> reference = buffer_;
+                buffer_.assign(buffer_.size(), UNTOUCHED);
+                Zelvo.drawTable.drawSolid = slot::DrawSolid;
+                EXPECT_EQ(Zelvo.DrawTiled(offset.first, offset.second, &tile), 1);
+                ASSERT_TRUE(buffer_ == reference) << "tile " << size.first << "x" << size.second << ", offset "
+                                                  << offset.first << ", " << offset.second << ", clip " << clip[0]
+                                                  << "," << clip[1] << " to " << clip[2] << "," << clip[3];
+            }
+    }
+}
+
 // 800 x 500 with 100 x 100 tiles at offset 0 is 9 columns by 6 rows: 54 refused draws, each
 // with its own report, and still a result of 1.
 TEST_F(TiledDrawing, AWrongPurposeIsReportedOncePerTileAndDrawsNothing)

@@ -48,7 +48,6 @@ struct MaskedAvx2 {
 // there keep no branch. 100 masked sprites of 256 x 256 took 194 to 208 us this way against 268
 // to 320 us blended (bench/README.md).
 struct MaskedAvx2Wide {
-    static constexpr bool READS_DESTINATION = false;
     static void Row(uint16_t* d, const uint16_t* s, const uint8_t* a, int32_t w, const Format& f)
     {
         const __m256i zero = _mm256_setzero_si256();

@@ -86,12 +86,13 @@ __attribute__((noinline)) void Refuse()
 NOT_SPLIT void DrawOne(const ImageAt* entry, uint64_t across, uint64_t down, uint16_t* view, int32_t stride)
 {
     Image* image = entry->image;
-    const int32_t purpose = image ? image->GetPurpose() : 0;
+    int32_t purpose;
+    if (!ValidPurpose(image, &purpose)) {
+        Refuse();
+        return;
+    }
     if (purpose != DRAW_MASKED) {
-        if (purpose >= DRAW_SOLID && purpose <= DRAW_ADDITIVE)
-            SlotOf(Zelvo.drawTable, purpose)(entry->x, entry->y, image);
-        else
-            Refuse();
+        SlotOf(Zelvo.drawTable, purpose)(entry->x, entry->y, image);
         return;
     }
     if (!image->pixels || image->BytesPerPixel(image->format) < 2) return;

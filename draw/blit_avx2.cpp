@@ -159,12 +159,24 @@ struct AdditiveAvx2 {
     }
 };
 
-// Sixteen pixels a store; a row narrower than a block, or its rest, goes by the SSE2 rule.
+// Sixteen pixels a store. A row of more than two blocks starts and ends with an unaligned block
+// and fills between them with aligned ones, so that no store in the middle straddles two cache
+// lines (the first and last blocks overlap the aligned ones: the value is the same); on a row of
+// two blocks or fewer the extra store costs more than it saves. A row's rest narrower than a block
+// goes by the SSE2 rule.
 void FillAvx2(uint16_t* d, ptrdiff_t dStride, int32_t w, int32_t h, uint16_t value)
 {
     const __m256i v = _mm256_set1_epi16(static_cast<short>(value));
     const __m128i half = _mm256_castsi256_si128(v);
     for (int32_t y = 0; y < h; ++y, d += dStride) {
+        if (w > 32) {
+            uint16_t* const end = d + w;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), v);
+            uint16_t* p = reinterpret_cast<uint16_t*>((reinterpret_cast<uintptr_t>(d) + 32) & ~uintptr_t{31});
+            for (; p + 16 <= end; p += 16) _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
+            if (p < end) _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 16), v);
+            continue;
+        }
         int32_t x = 0;
         for (; x + 16 <= w; x += 16) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), v);
         if (x + 8 <= w) {

@@ -146,7 +146,7 @@ TEST(BlitBodies, FilledRectanglesMatchThePlainRule)
     for (Bodies b : {Bodies::SCALAR, Bodies::SSE2, Bodies::AVX2, Bodies::AVX512}) {
         if (!zelvo::draw::BodiesSupported(b)) continue;
         ASSERT_TRUE(zelvo::draw::UseBodies(b));
-        for (int width = 1; width <= 70; ++width)
+        for (int width = 1; width <= 140; width += width < 70 ? 1 : 23)
             for (int x : {-3, 0, 1, 2, 3, 7, 8, 60, 100}) {
                 view.Load(background);
                 const int y = width % 5 - 2, bottom = y + 1 + width % 7;
